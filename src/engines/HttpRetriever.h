@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QHostInfo;
+
+// Fetches the document at one URL into a file and reports its phases and its end. One instance per engine;
+// all share one network access manager.
+class HttpRetriever : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kBodyCap = 8 * 1024 * 1024;
+    static constexpr int kMaxRedirects = 5;
+
+    HttpRetriever(QNetworkAccessManager *network, QObject *parent = nullptr);
+    ~HttpRetriever() override;
+
+    void SetOutputFile(const QString &path);
+    // Returns at once; the transfer runs while the event loop handles other events.
+    void StartRetrieval(const QString &url);
+    // Stops a transfer in progress; nothing is reported for it afterwards. Harmless when idle.
+    void CancelTransfer();
+
+    bool IsBusy() const { return m_busy; }
+
+    // The URL as bytes with every byte that cannot stand in a URL percent-encoded and existing %XX kept.
+    static QByteArray EncodeUrl(const QString &url);
+
+signals:
+    // 1 connecting, 2 looking up host, 3 host found, 4 sending query, 5 reading, 6 finished.
+    void PhaseReport(int code);
+    // 0 once the transfer has ended and the whole body is in the file.
+    void ActivityReport(int flag);
+
+private:
+    void BeginLookup(quint64 id);
+    void OnLookedUp(quint64 id, const QHostInfo &info);
+    void SendRequest();
+    void OnReadyRead(quint64 id);
+    void OnFinished(quint64 id);
+    void WriteBody(const QByteArray &chunk);
+    void Finish();
+    void DropReply();
+
+    QNetworkAccessManager *m_network;
+    QString m_outputPath;
+    QString m_url;
+    QFile m_file;
+    QPointer<QNetworkReply> m_reply;
+    quint64 m_transferId = 0;
+    qint64 m_written = 0;
+    int m_lookupId = -1;
+    bool m_busy = false;
+    bool m_reading = false;
+    bool m_capped = false;
+};

@@ -1,0 +1,99 @@
+#include "persistence/SearchHistory.h"
+
+#include "app/ProgramDir.h"
+#include "app/TextFile.h"
+#include "ui/Form1.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace SearchHistory {
+
+QString Path() { return ProgramPath(QStringLiteral("\\searches")); }
+
+namespace {
+bool ReadBytes(QByteArray *content)
+{
+    QFile file(Path());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *content = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+} // namespace
+
+bool ReadLines(QList<QByteArray> *lines)
+{
+    lines->clear();
+    if (!FileExists(Path()))
+        return true;
+    QByteArray content;
+    if (!ReadBytes(&content))
+        return false;
+    *lines = SplitLines(content);
+    return true;
+}
+
+bool Add(const QByteArray &query)
+{
+    QByteArray content;
+    const bool exists = FileExists(Path());
+    if (exists) {
+        if (!ReadBytes(&content))
+            return false;
+        bool found = false;
+        ForEachLine(content, [&](const QByteArray &line) {
+            found = line == query;
+            return !found;
+        });
+        if (found)
+            return true;
+        if (!QFileInfo(Path()).isWritable())
+            return false;
+    }
+    QSaveFile file(Path());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(content);
+    file.write(query);
+    file.write("\r\n");
+    return file.commit();
+}
+
+bool Clear()
+{
+    if (!FileExists(Path()))
+        return true;
+    return QFile::remove(Path());
+}
+
+} // namespace SearchHistory
+
+void Form1::UpdateHistory(int mode)
+{
+    if (mode == 1) {
+        SearchHistory::Add(cboSearch->currentText().toLocal8Bit());
+    } else if (mode == 2) {
+        if (!FileExists(SearchHistory::Path()))
+            return;
+        QList<QByteArray> lines;
+        if (!SearchHistory::ReadLines(&lines))
+            return;
+        const QString typed = cboSearch->currentText();
+        cboSearch->clear();
+        for (const QByteArray &line : lines) {
+            if (!line.isEmpty())
+                cboSearch->addItem(QString::fromLocal8Bit(line));
+        }
+        cboSearch->setEditText(typed);
+    }
+}
+
+void Form1::on_Command1_clicked()
+{
+    SearchHistory::Clear();
+    cboSearch->clear();
+    cboSearch->clearEditText();
+}

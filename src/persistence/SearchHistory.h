@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The history of queries: the file "searches" below ProgramDir, one query per line, oldest first.
+namespace SearchHistory {
+QString Path();
+// The file's lines; false when the file exists but cannot be read.
+bool ReadLines(QList<QByteArray> *lines);
+// Adds the query unless a line equals it exactly; false when the file could not be read or written. The file
+// is replaced as a whole, so it is never left half-written.
+bool Add(const QByteArray &query);
+bool Clear();
+} // namespace SearchHistory

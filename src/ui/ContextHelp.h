@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+class QWidget;
+
+// Pop-up context help. Each control carries its topic number in the property "helpTopic"; the topics' texts
+// come from the help file, a text file of "[N]" headings each followed by its topic's text.
+namespace ContextHelp {
+void SetTopic(QWidget *control, int topic);
+QMap<int, QString> ReadHelpFile(const QString &path);
+// Points the program at the help file and gives every control below `window` its topic's text as What's This.
+void SetHelpFile(QWidget *window, const QString &path);
+} // namespace ContextHelp

@@ -1,0 +1,383 @@
+#include "ui/Form1.h"
+
+#include "app/ProgramDir.h"
+#include "engines/HttpRetriever.h"
+#include "ui/AppIcon.h"
+#include "ui/ContextHelp.h"
+#include "ui/FrmAbout.h"
+#include "ui/FrmParse.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWhatsThis>
+
+namespace {
+// Controls on a tab are placed relative to the whole tab control; the page begins below the tab strip.
+constexpr int kTabStripTwips = 360;
+
+enum class Fit { Box, Text, Wrap, Centred };
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int x, int y, int w, int h, int help,
+                  Fit fit = Fit::Text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    PlaceTwips(label, x, y, w, h);
+    switch (fit) {
+    case Fit::Text:
+        label->adjustSize();
+        break;
+    case Fit::Wrap:
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        break;
+    case Fit::Centred:
+        label->setAlignment(Qt::AlignCenter);
+        break;
+    case Fit::Box:
+        break;
+    }
+    ContextHelp::SetTopic(label, help);
+    return label;
+}
+
+template <typename T>
+T *Make(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h, int help)
+{
+    auto *control = new T(caption, parent);
+    control->setObjectName(QLatin1String(name));
+    PlaceTwips(control, x, y, w, h);
+    ContextHelp::SetTopic(control, help);
+    return control;
+}
+
+QGroupBox *MakeFrame(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h)
+{
+    return Make<QGroupBox>(parent, name, caption, x, y, w, h, 0);
+}
+
+// Black box, cyan bold digits, centred: the remaining time and the links found.
+void StyleCounter(QLabel *label)
+{
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, QColor(0, 255, 255));
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setPointSizeF(13.8);
+    font.setBold(true);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+}
+
+void SetBoldSize(QLabel *label, qreal points)
+{
+    QFont font = label->font();
+    font.setPointSizeF(points);
+    font.setBold(true);
+    label->setFont(font);
+    label->adjustSize();
+}
+} // namespace
+
+Form1::Form1(SearchState &searchState, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
+      state(searchState)
+{
+    setObjectName(QStringLiteral("form1"));
+    setWindowTitle(QStringLiteral("Trawlix"));
+    setWindowIcon(AppIcon());
+
+    BuildMenus();
+
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    SSTab1 = new QTabWidget(central);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    PlaceTwips(SSTab1, 120, 0, 7572, 5172);
+    auto *webPage = new QWidget;
+    auto *optionsPage = new QWidget;
+    SSTab1->addTab(webPage, QStringLiteral("Search the &Web"));
+    SSTab1->addTab(optionsPage, QStringLiteral("&Options"));
+    BuildSearchTab(webPage);
+    BuildOptionsTab(optionsPage);
+
+    tmrTime = new QTimer(this);
+    tmrTime->setObjectName(QStringLiteral("tmrTime"));
+    tmrTime->setInterval(1000);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    CreateRetrievers();
+
+    engineCheck = {chkAltaVista, chkExcite, chkInfoseek, chkLycos, chkMagellan};
+    engineStatus = {lblAltavista, lblExcite, lblInfoseek, lblLycos, lblMagellan};
+    engineHttp = {httpAltaVista, httpExcite, httpInfoseek, httpLycos, httpMagellan};
+
+    SetTabOrder();
+    txtMax->installEventFilter(this);
+
+    // The title bar's "?" exists only on some platforms; Shift+F1 offers the same pop-ups everywhere.
+    auto *whatsThis = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this);
+    connect(whatsThis, &QShortcut::activated, this, [] { QWhatsThis::enterWhatsThisMode(); });
+
+    // The fixed dialog border: the client area holds the whole tab control.
+    central->setFixedSize(Px(120 + 7572 + 120), Px(5172));
+    setFixedSize(central->width(), central->height() + menuBar()->sizeHint().height());
+    move(Px(1752), Px(2496));
+
+    QMetaObject::connectSlotsByName(this);
+}
+
+Form1::~Form1() = default;
+
+void Form1::BuildMenus()
+{
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuExit = mnuFile->addAction(QStringLiteral("&Exit"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuAbout = mnuHelp->addAction(QStringLiteral("&About Trawlix"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+}
+
+void Form1::BuildSearchTab(QWidget *page)
+{
+    // Tab coordinates: the page starts below the strip.
+    auto y = [](int top) { return top - kTabStripTwips; };
+    Label1 = MakeLabel(page, "Label1",
+                       QStringLiteral("Trawlix lets you quickly and easily find what you're looking for on the web "
+                                      "regardless of how common or obscure the topic is.  Simply type in what you're "
+                                      "looking for in the box below, select the sites from which you would like to "
+                                      "search, and hit the Find It! button."),
+                       480, y(360), 6492, 612, 0, Fit::Wrap);
+
+    Frame3 = MakeFrame(page, "Frame3", QStringLiteral("&Search"), 360, y(960), 5412, 1572);
+    Label6 = MakeLabel(Frame3, "Label6", QStringLiteral("Search for:"), 120, 360, 768, 192, 1);
+    cboSearch = new QComboBox(Frame3);
+    cboSearch->setObjectName(QStringLiteral("cboSearch"));
+    cboSearch->setEditable(true);
+    cboSearch->setInsertPolicy(QComboBox::NoInsert);
+    PlaceTwips(cboSearch, 960, 360, 3372, 288);
+    ContextHelp::SetTopic(cboSearch, 1);
+    optAll = Make<QRadioButton>(Frame3, "optAll", QStringLiteral("Find documents with these words in any order"),
+                                960, 720, 4332, 192, 2);
+    optExact = Make<QRadioButton>(Frame3, "optExact", QStringLiteral("Find documents with this exact phrase"), 960,
+                                  960, 4332, 192, 3);
+    optAny = Make<QRadioButton>(Frame3, "optAny", QStringLiteral("Find documents with at least one of these words"),
+                                960, 1200, 4332, 192, 4);
+    optAll->setChecked(true);
+
+    cmdFind = Make<QPushButton>(page, "cmdFind", QStringLiteral("&Find It!"), 5880, y(1200), 1452, 612, 8);
+    cmdStop = Make<QPushButton>(page, "cmdStop", QStringLiteral("&Stop Searching"), 5880, y(1920), 1452, 612, 9);
+    cmdStop->setEnabled(false);
+    cmdMinimize = Make<QPushButton>(page, "cmdMinimize", QStringLiteral("&Minimize"), 5880, y(2640), 1452, 612, 18);
+
+    Frame6 = MakeFrame(page, "Frame6", QStringLiteral("Status"), 360, y(2640), 5412, 2292);
+    Label8 = MakeLabel(Frame6, "Label8", QStringLiteral("Remaining Time"), 360, 240, 1188, 192, 5);
+    lblTime = MakeLabel(Frame6, "lblTime", QString(), 360, 480, 1092, 372, 5, Fit::Box);
+    StyleCounter(lblTime);
+    Label14 = MakeLabel(Frame6, "Label14", QStringLiteral("Sec"), 1560, 600, 336, 192, 5);
+    SetBoldSize(Label14, 7.8);
+    cmdAdd = Make<QPushButton>(Frame6, "cmdAdd", QStringLiteral("&Add 30 Sec."), 240, 960, 1332, 372, 16);
+    cmdAdd->setEnabled(false);
+    Label12 = MakeLabel(Frame6, "Label12", QStringLiteral("Total Links Found"), 240, 1440, 1272, 192, 7);
+    Label13 = MakeLabel(Frame6, "Label13", QString(), 360, 1680, 1092, 372, 7, Fit::Box);
+    StyleCounter(Label13);
+    Label16 = MakeLabel(Frame6, "Label16", QStringLiteral("Links"), 1560, 1800, 444, 192, 7);
+    SetBoldSize(Label16, 7.8);
+
+    const int statusTop[EngineCount] = {360, 720, 1080, 1440, 1800};
+    const int titleWidth[EngineCount] = {708, 468, 648, 468, 708};
+    QLabel **titles[EngineCount] = {&Label2, &Label3, &Label4, &Label9, &Label15};
+    QLabel **statuses[EngineCount] = {&lblAltavista, &lblExcite, &lblInfoseek, &lblLycos, &lblMagellan};
+    for (int i = 0; i < EngineCount; ++i) {
+        const EngineRow &row = EngineTable()[i];
+        *titles[i] = MakeLabel(Frame6, row.statusTitleName, QLatin1String(row.statusTitle), 2400, statusTop[i],
+                               titleWidth[i], 192, 6);
+        *statuses[i] = MakeLabel(Frame6, row.statusLabelName, QStringLiteral("Waiting."), 3600, statusTop[i], 576,
+                                 192, 6);
+    }
+}
+
+void Form1::BuildOptionsTab(QWidget *page)
+{
+    auto y = [](int top) { return top - kTabStripTwips; };
+    Frame2 = MakeFrame(page, "Frame2", QStringLiteral("&Directory Options"), 240, y(480), 6852, 1572);
+    Label5 = MakeLabel(Frame2, "Label5", QStringLiteral("Use the following search engines:"), 240, 360, 2388, 192, 10);
+    struct Place {
+        int x, y, w, h;
+    };
+    const Place places[EngineCount] = {
+        {240, 720, 1092, 252}, {240, 960, 1452, 252}, {240, 1200, 972, 252}, {1920, 720, 1092, 252},
+        {1920, 960, 1092, 192}};
+    QCheckBox **boxes[EngineCount] = {&chkAltaVista, &chkExcite, &chkInfoseek, &chkLycos, &chkMagellan};
+    for (int i = 0; i < EngineCount; ++i) {
+        const EngineRow &row = EngineTable()[i];
+        const Place &p = places[i];
+        *boxes[i] = Make<QCheckBox>(Frame2, row.checkBoxName, QLatin1String(row.checkBoxCaption), p.x, p.y, p.w,
+                                    p.h, 10);
+        (*boxes[i])->setChecked(true);
+    }
+    Label10 = MakeLabel(Frame2, "Label10", QStringLiteral("Search for:"), 3120, 360, 768, 192, 11);
+    cboCol = new QComboBox(Frame2);
+    cboCol->setObjectName(QStringLiteral("cboCol"));
+    cboCol->addItems({QStringLiteral("Web Pages"), QStringLiteral("Usenet Articles")});
+    PlaceTwips(cboCol, 3120, 720, 3252, 288);
+    ContextHelp::SetTopic(cboCol, 11);
+
+    Frame4 = MakeFrame(page, "Frame4", QStringLiteral("General Options"), 360, y(2160), 6732, 1692);
+    chkMinimize = Make<QCheckBox>(Frame4, "chkMinimize",
+                                  QStringLiteral("&Automatically minimize when searching begins"), 120, 360, 3612, 252,
+                                  12);
+    Label11 = MakeLabel(Frame4, "Label11", QStringLiteral("Limit search to"), 120, 720, 1020, 192, 13);
+    txtMax = new QLineEdit(Frame4);
+    txtMax->setObjectName(QStringLiteral("txtMax"));
+    PlaceTwips(txtMax, 1320, 720, 612, 288);
+    ContextHelp::SetTopic(txtMax, 13);
+    label7 = MakeLabel(Frame4, "label7", QStringLiteral("seconds."), 2040, 720, 660, 192, 13);
+    Label17 = MakeLabel(Frame4, "Label17",
+                        QStringLiteral("This button will clear the all of your past searches from the the "
+                                       "\"Search For\" box."),
+                        3840, 240, 2772, 612, 17, Fit::Wrap);
+    Command1 = Make<QPushButton>(Frame4, "Command1", QStringLiteral("Clear Search Index"), 4080, 960, 2172, 492, 17);
+
+    cmdSaveSettings = Make<QPushButton>(page, "cmdSaveSettings", QStringLiteral("Save Settings as Default"), 720,
+                                        y(4200), 2532, 492, 14);
+    cmdRestore = Make<QPushButton>(page, "cmdRestore", QStringLiteral("Restore Saved Settings"), 4560, y(4200), 2532,
+                                   492, 15);
+}
+
+void Form1::SetTabOrder()
+{
+    // The tab strip first, then each tab's controls in the order the user moves through them.
+    QWidget *chain[] = {SSTab1->tabBar(), optAll, optExact, optAny, cmdFind, cboSearch, cmdStop, cmdAdd, cmdMinimize,
+                        cmdSaveSettings, cmdRestore, txtMax, chkMinimize, cboCol, chkMagellan, chkLycos, chkInfoseek,
+                        chkExcite, chkAltaVista, Command1};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void Form1::CreateRetrievers()
+{
+    m_network = new QNetworkAccessManager(this);
+    HttpRetriever **members[EngineCount] = {&httpAltaVista, &httpExcite, &httpInfoseek, &httpLycos, &httpMagellan};
+    for (int i = 0; i < EngineCount; ++i) {
+        auto *http = new HttpRetriever(m_network, this);
+        http->setObjectName(QLatin1String(EngineTable()[i].httpName));
+        connect(http, &HttpRetriever::PhaseReport, this, [this, i](int code) { OnPhaseReport(i, code); });
+        connect(http, &HttpRetriever::ActivityReport, this, [this, i](int flag) { OnActivityReport(i, flag); });
+        *members[i] = http;
+    }
+}
+
+void Form1::Load()
+{
+    ContextHelp::SetHelpFile(this, ProgramPath(QStringLiteral("\\search.hlp")));
+    UpdateHistory(2);
+    show();
+    cboCol->setCurrentIndex(0);
+    SSTab1->setCurrentIndex(0);
+    cboSearch->setFocus();
+    LoadSettings();
+}
+
+void Form1::on_cmdMinimize_clicked() { showMinimized(); }
+
+void Form1::on_mnuExit_triggered() { close(); }
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // Exit ends the program at once: nothing is asked or saved, a running search is abandoned.
+    CancelAllTransfers();
+    tmrTime->stop();
+    Timer1->stop();
+    if (m_about)
+        m_about->close();
+    if (m_parse)
+        m_parse->close();
+    event->accept();
+    QApplication::quit();
+}
+
+void Form1::on_mnuAbout_triggered()
+{
+    if (!m_about)
+        m_about = new FrmAbout(this);
+    m_about->show();
+    m_about->raise();
+}
+
+namespace {
+// Plain digits, a sign, a decimal point, an exponent and blanks around the number.
+bool ReadsAsNumber(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    return number.match(text).hasMatch();
+}
+} // namespace
+
+void Form1::on_txtMax_textChanged(const QString &text)
+{
+    if (text.isEmpty() || ReadsAsNumber(text))
+        return;
+    ShowMessage(this, QStringLiteral("Only numbers are allowed in this field."));
+    txtMax->setText(QStringLiteral("45"));
+    txtMax->setFocus();
+}
+
+void Form1::txtMax_GotFocus() { txtMax->selectAll(); }
+
+void Form1::txtMax_LostFocus()
+{
+    if (!txtMax->text().isEmpty())
+        return;
+    ShowMessage(this, QStringLiteral("You have entered an invalid number into this field."));
+    txtMax->setFocus();
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtMax) {
+        if (event->type() == QEvent::FocusIn) {
+            txtMax_GotFocus();
+            // A click that gave the focus would clear the selection again; select once more after it.
+            QTimer::singleShot(0, txtMax, [edit = txtMax] {
+                if (edit->hasFocus())
+                    edit->selectAll();
+            });
+        } else if (event->type() == QEvent::FocusOut) {
+            // Only a move of the focus inside the program counts, not a box or another window taking it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                QTimer::singleShot(0, this, [this] {
+                    if (!txtMax->hasFocus())
+                        txtMax_LostFocus();
+                });
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

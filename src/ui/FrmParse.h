@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+// The small window shown while the results page is prepared: a gauge from 0 to 100 with its percentage on top.
+class FrmParse : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmParse(QWidget *owner);
+
+    QLabel *Label1 = nullptr;
+    QProgressBar *gDone = nullptr;
+    QLabel *lblDone = nullptr;
+
+private:
+    void gDone_Change();
+};

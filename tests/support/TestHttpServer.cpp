@@ -1,0 +1,130 @@
+#include "support/TestHttpServer.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+QByteArray Reason(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 302: return "Found";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+QByteArray Head(int status, qint64 length, const QByteArray &extra = {})
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + Reason(status) + "\r\nContent-Type: text/html\r\n"
+        + "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n" + extra + "\r\n";
+}
+} // namespace
+
+TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::OnConnection);
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 TestHttpServer::RefusingPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+void TestHttpServer::OnConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        auto *buffer = new QByteArray;
+        connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0 || socket->property("served").toBool())
+                return;
+            socket->setProperty("served", true);
+            Serve(socket, buffer->left(end));
+        });
+    }
+}
+
+void TestHttpServer::Serve(QTcpSocket *socket, const QByteArray &request)
+{
+    const QList<QByteArray> lines = request.split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    const QByteArray target = first.value(1);
+    m_targets << target;
+    for (const QByteArray &line : lines) {
+        if (line.toLower().startsWith("host:"))
+            m_hosts << line.mid(5).trimmed();
+    }
+    const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
+    Route r;
+    if (m_routes.contains(target))
+        r = m_routes.value(target);
+    else if (m_routes.contains(path))
+        r = m_routes.value(path);
+    else if (m_hasDefault)
+        r = m_default;
+    else
+        r = {Behaviour::Answer, 404, "<html>not found</html>", {}};
+
+    QPointer<QTcpSocket> guarded(socket);
+    auto close = [guarded] {
+        if (guarded)
+            guarded->disconnectFromHost();
+    };
+    switch (r.behaviour) {
+    case Behaviour::Answer:
+        socket->write(Head(r.status, r.body.size()) + r.body);
+        connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+            if (socket->bytesToWrite() == 0)
+                socket->disconnectFromHost();
+        });
+        break;
+    case Behaviour::Hang:
+        break; // never answers
+    case Behaviour::ResetMidBody:
+        socket->write(Head(r.status, r.body.size() * 2) + r.body);
+        socket->flush();
+        QTimer::singleShot(50, socket, [guarded] {
+            if (guarded)
+                guarded->abort();
+        });
+        break;
+    case Behaviour::Drip: {
+        socket->write(Head(r.status, r.body.size()));
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        const QByteArray body = r.body;
+        connect(timer, &QTimer::timeout, socket, [guarded, timer, sent, body, close] {
+            if (!guarded)
+                return;
+            const QByteArray piece = body.mid(*sent, 16);
+            *sent += piece.size();
+            guarded->write(piece);
+            if (*sent >= body.size()) {
+                timer->stop();
+                close();
+            }
+        });
+        timer->start(20);
+        break;
+    }
+    case Behaviour::RedirectLoop:
+        socket->write(Head(302, 0, "Location: " + target + "\r\n"));
+        connect(socket, &QTcpSocket::bytesWritten, socket, close);
+        break;
+    case Behaviour::RedirectTo:
+        socket->write(Head(302, 0, "Location: " + r.location + "\r\n"));
+        connect(socket, &QTcpSocket::bytesWritten, socket, close);
+        break;
+    }
+}

@@ -1,0 +1,103 @@
+#include "support/TestSupport.h"
+
+#include "app/ProgramDir.h"
+#include "app/Yield.h"
+#include "results/HandOff.h"
+#include "ui/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace TestSupport {
+
+namespace {
+QStringList g_opened;
+QString g_configHome;
+} // namespace
+
+void PrepareProcess()
+{
+    // Each test process gets its own settings folder, so the user's own settings are never touched.
+    static QTemporaryDir configHome;
+    g_configHome = configHome.path();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_configHome));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    MessageBoxTesting::Enable();
+    SetYieldEveryCall(true);
+    SetDocumentOpener([](const QString &path) { g_opened << path; });
+}
+
+ProgramFolder::ProgramFolder(bool withQueries)
+{
+    if (withQueries)
+        QDir(m_dir.path()).mkdir(QStringLiteral("Queries"));
+    SetProgramDir(m_dir.path());
+}
+
+QString ProgramFolder::path(const QString &relative) const
+{
+    return relative.isEmpty() ? m_dir.path() : m_dir.path() + QLatin1Char('/') + relative;
+}
+
+void ProgramFolder::write(const QString &relative, const QByteArray &bytes) const
+{
+    QFile file(path(relative));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ProgramFolder::read(const QString &relative) const
+{
+    QFile file(path(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool ProgramFolder::exists(const QString &relative) const { return QFile::exists(path(relative)); }
+
+QString SettingsFile()
+{
+    return g_configHome + QStringLiteral("/Trawlix/Trawlix.conf");
+}
+
+void ClearSettings()
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Trawlix"),
+                       QStringLiteral("Trawlix"));
+    settings.clear();
+    settings.sync();
+}
+
+QStringList OpenedDocuments() { return g_opened; }
+
+void ResetRecorders()
+{
+    MessageBoxTesting::Reset();
+    g_opened.clear();
+    SetYieldHook({});
+}
+
+bool NoUnansweredBoxes()
+{
+    const QStringList unanswered = MessageBoxTesting::Unanswered();
+    if (!unanswered.isEmpty())
+        qWarning() << "unanswered boxes:" << unanswered;
+    return unanswered.isEmpty();
+}
+
+Window::Window(bool load) : form(std::make_unique<Form1>(state))
+{
+    if (load) {
+        form->Load();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        QCoreApplication::processEvents();
+    }
+}
+
+Window::~Window() = default;
+
+} // namespace TestSupport

@@ -1,0 +1,82 @@
+// The text-file convention, FileExists, ReadWholeFile and the path routine below the program folder.
+#include "app/ProgramDir.h"
+#include "app/TextFile.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+
+class TestFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void readWholeFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("joined");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("crlf lines") << QByteArray("one\r\ntwo\r\n") << QByteArray("onetwo") << 2;
+        QTest::newRow("lone cr ends a line") << QByteArray("one\rtwo") << QByteArray("onetwo") << 2;
+        QTest::newRow("lone lf stays") << QByteArray("one\ntwo\n") << QByteArray("one\ntwo\n") << 1;
+        QTest::newRow("empty file") << QByteArray() << QByteArray() << 0;
+        QTest::newRow("empty lines") << QByteArray("\r\n\r\nx") << QByteArray("x") << 3;
+        QTest::newRow("cr cr lf") << QByteArray("a\r\r\nb") << QByteArray("ab") << 3;
+    }
+    void readWholeFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, joined);
+        QFETCH(int, lines);
+        TestSupport::ProgramFolder folder;
+        folder.write(QStringLiteral("page.htm"), content);
+        QCOMPARE(ReadWholeFile(folder.path(QStringLiteral("page.htm"))), joined);
+        QCOMPARE(SplitLines(content).size(), lines);
+    }
+
+    void fileExists_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("plain file") << "Queries/Excite.htm" << true;
+        QTest::newRow("folder") << "Queries" << false;
+        QTest::newRow("hidden file") << "Queries/.hidden.htm" << false;
+        QTest::newRow("wildcard matching a file") << "Queries/*.htm" << true;
+        QTest::newRow("wildcard matching only a hidden file") << "*.hidden" << false;
+        QTest::newRow("missing file") << "Queries/Lycos.htm" << false;
+        QTest::newRow("path through a missing folder") << "nowhere/at/all.htm" << false;
+        QTest::newRow("path through a file") << "Queries/Excite.htm/x" << false;
+    }
+    void fileExists()
+    {
+        QFETCH(QString, relative);
+        QFETCH(bool, exists);
+        TestSupport::ProgramFolder folder;
+        folder.write(QStringLiteral("Queries/Excite.htm"), "x");
+        folder.write(QStringLiteral("Queries/.hidden.htm"), "x");
+        folder.write(QStringLiteral(".x.hidden"), "x");
+        QCOMPARE(FileExists(folder.path(relative)), exists);
+    }
+
+    void programPathMatchesWithoutCase()
+    {
+        TestSupport::ProgramFolder folder;
+        folder.write(QStringLiteral("Queries/InfoSeek.htm"), "written");
+        // Read under another spelling: the existing file wins.
+        QCOMPARE(ReadFileBytes(ProgramPath(QStringLiteral("\\Queries\\Infoseek.htm"))), QByteArray("written"));
+        // The lower-case folder name lands in the existing Queries folder.
+        QCOMPARE(ProgramPath(QStringLiteral("\\queries\\result.htm")), folder.path(QStringLiteral("Queries/result.htm")));
+        // A name that does not exist stays as written.
+        QCOMPARE(ProgramPath(QStringLiteral("\\searches")), folder.path(QStringLiteral("searches")));
+    }
+
+    void deleteMatchingFilesWithoutCase()
+    {
+        TestSupport::ProgramFolder folder;
+        folder.write(QStringLiteral("Queries/AltaVista.htm"), "a");
+        folder.write(QStringLiteral("Queries/result.HTM"), "b");
+        folder.write(QStringLiteral("Queries/keep.txt"), "c");
+        DeleteMatchingFiles(QStringLiteral("\\queries\\*.htm"));
+        QCOMPARE(QDir(folder.path(QStringLiteral("Queries"))).entryList(QDir::Files), QStringList{"keep.txt"});
+    }
+};
+
+TRAWLIX_TEST_MAIN(TestFiles)
+#include "test_files.moc"
