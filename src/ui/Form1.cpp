@@ -7,6 +7,7 @@
 #include "ui/FrmAbout.h"
 #include "ui/FrmParse.h"
 #include "ui/MessageBox.h"
+#include "ui/ProgramFont.h"
 #include "ui/Twips.h"
 
 #include <QAction>
@@ -105,6 +106,7 @@ Form1::Form1(SearchState &searchState, QWidget *parent)
       state(searchState)
 {
     setObjectName(QStringLiteral("form1"));
+    setFont(ProgramFont());
     setWindowTitle(QStringLiteral("Trawlix"));
     setWindowIcon(AppIcon());
 
@@ -217,8 +219,10 @@ void Form1::BuildSearchTab(QWidget *page)
         const EngineRow &row = EngineTable()[i];
         *titles[i] = MakeLabel(Frame6, row.statusTitleName, QLatin1String(row.statusTitle), 2400, statusTop[i],
                                titleWidth[i], 192, 6);
-        *statuses[i] = MakeLabel(Frame6, row.statusLabelName, QStringLiteral("Waiting."), 3600, statusTop[i], 576,
-                                 192, 6);
+        // The status line reaches to the frame's edge, so that every phase text and "Doesn't support search."
+        // is seen whole.
+        *statuses[i] = MakeLabel(Frame6, row.statusLabelName, QStringLiteral("Waiting."), 3600, statusTop[i],
+                                 5412 - 3600 - 120, 192, 6, Fit::Box);
     }
 }
 

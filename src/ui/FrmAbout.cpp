@@ -1,6 +1,7 @@
 #include "ui/FrmAbout.h"
 
 #include "ui/AppIcon.h"
+#include "ui/ProgramFont.h"
 #include "ui/Twips.h"
 
 #include <QLabel>
@@ -15,6 +16,7 @@ FrmAbout::FrmAbout(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
+    setFont(ProgramFont());
     setWindowTitle(QStringLiteral("Trawlix v1.0"));
     setModal(false);
 
@@ -73,8 +75,8 @@ void FrmAbout::Load()
     const int centre = Label3->x() + Label3->width() / 2;
     Label3->adjustSize();
     Label3->move(centre - Label3->width() / 2, Label3->y());
-    // Centred by the outer width of the window, borders included.
-    const int outer = frameGeometry().width() > width() ? frameGeometry().width() : Px(kOuterWidth);
+    // Centred by the outer width of the window, borders included, not by the inner width.
+    const int outer = Px(kOuterWidth);
     Command1->move((outer - Command1->width()) / 2, Command1->y());
     Label1->move((outer - Label1->width()) / 2, Label1->y());
 }

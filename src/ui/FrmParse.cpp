@@ -1,5 +1,6 @@
 #include "ui/FrmParse.h"
 
+#include "ui/ProgramFont.h"
 #include "ui/Twips.h"
 
 #include <QLabel>
@@ -9,6 +10,7 @@ FrmParse::FrmParse(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmParse"));
+    setFont(ProgramFont());
     setWindowTitle(QStringLiteral("Preparing results..."));
     setModal(false);
 

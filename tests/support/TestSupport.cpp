@@ -24,6 +24,8 @@ void PrepareProcess()
     g_configHome = configHome.path();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_configHome));
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_configHome));
     MessageBoxTesting::Enable();
     SetYieldEveryCall(true);
     SetDocumentOpener([](const QString &path) { g_opened << path; });

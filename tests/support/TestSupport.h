@@ -14,6 +14,12 @@
 // folder, queued message-box answers and a recorder for the documents the program opens.
 namespace TestSupport {
 
+// A file of the source tree.
+inline QString SourcePath(const QString &relative)
+{
+    return QStringLiteral(TRAWLIX_SOURCE_DIR "/") + relative;
+}
+
 // Call once from main before the application object exists.
 void PrepareProcess();
 
