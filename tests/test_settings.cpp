@@ -1,8 +1,188 @@
+// The settings store and the options saved as defaults, on a real settings file in a temporary config folder.
 #include "support/TestSupport.h"
-class Test_settings : public QObject {
+
+#include "persistence/SettingsStore.h"
+#include "ui/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+
+using namespace TestSupport;
+
+namespace {
+QString Stored(const QString &key)
+{
+    return SettingsStore::Read(QStringLiteral("Trawlix"), QStringLiteral("Settings"), key, QStringLiteral("<none>"));
+}
+void Store(const QString &key, const QString &value)
+{
+    QVERIFY(SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Settings"), key, value));
+}
+} // namespace
+
+class TestSettings : public QObject {
     Q_OBJECT
+    std::unique_ptr<ProgramFolder> folder;
+
 private slots:
-    void placeholder() { QSKIP("to come"); }
+    void init()
+    {
+        folder = std::make_unique<ProgramFolder>();
+        ClearSettings();
+        ResetRecorders();
+    }
+    void cleanup() { VERIFY_NO_UNANSWERED_BOXES(); }
+
+    void storeMatchesNamesWithoutCase()
+    {
+        QCOMPARE(Stored(QStringLiteral("Lycos")), QStringLiteral("<none>"));
+        Store(QStringLiteral("Infoseek"), QStringLiteral("0"));
+        QCOMPARE(SettingsStore::Read(QStringLiteral("TRAWLIX"), QStringLiteral("settings"), QStringLiteral("InfoSeek"),
+                                     QStringLiteral("1")),
+                 QStringLiteral("0"));
+        // Writing under another spelling replaces the one value instead of adding a second.
+        Store(QStringLiteral("INFOSEEK"), QStringLiteral("1"));
+        QSettings raw(SettingsFile(), QSettings::IniFormat);
+        raw.beginGroup(QStringLiteral("Settings"));
+        QCOMPARE(raw.childKeys(), QStringList{"Infoseek"});
+        QCOMPARE(raw.value(QStringLiteral("Infoseek")).toString(), QStringLiteral("1"));
+    }
+
+    void storeKeepsTextAsText()
+    {
+        Store(QStringLiteral("TimeLimit"), QStringLiteral(" 1,5; x=\"y\" "));
+        QCOMPARE(Stored(QStringLiteral("TimeLimit")), QStringLiteral(" 1,5; x=\"y\" "));
+    }
+
+    void firstRunDefaults()
+    {
+        Window w;
+        for (QCheckBox *box : w.form->engineCheck)
+            QVERIFY(box->isChecked());
+        QVERIFY(!w.form->chkMinimize->isChecked());
+        QCOMPARE(w.form->txtMax->text(), QStringLiteral("45"));
+        QCOMPARE(w.form->cboCol->currentIndex(), 0);
+    }
+
+    void saveWritesEveryKey()
+    {
+        Window w;
+        Form1 &f = *w.form;
+        f.chkLycos->setChecked(false);
+        f.chkMinimize->setChecked(true);
+        f.txtMax->setText(QStringLiteral("90"));
+        f.cboCol->setCurrentIndex(1);
+        f.cmdSaveSettings->click();
+        const QList<QPair<QString, QString>> expected = {
+            {"AutoMinimize", "1"}, {"TimeLimit", "90"}, {"AltaVista", "1"}, {"Excite", "1"},
+            {"Infoseek", "1"},     {"Lycos", "0"},      {"Magellan", "1"},  {"Collection", "1"}};
+        for (const auto &[key, value] : expected)
+            QCOMPARE(Stored(key), value);
+        QSettings raw(SettingsFile(), QSettings::IniFormat);
+        raw.beginGroup(QStringLiteral("Settings"));
+        QVERIFY(raw.childKeys().contains(QStringLiteral("Infoseek")));
+    }
+
+    void savedOptionsSurviveARestart()
+    {
+        {
+            Window w;
+            w.form->chkExcite->setChecked(false);
+            w.form->chkInfoseek->setChecked(false);
+            w.form->txtMax->setText(QStringLiteral("12"));
+            w.form->cboCol->setCurrentIndex(1);
+            w.form->cmdSaveSettings->click();
+        }
+        Window again;
+        QVERIFY(!again.form->chkExcite->isChecked());
+        QVERIFY(!again.form->chkInfoseek->isChecked()); // saved as "Infoseek", read as "InfoSeek"
+        QVERIFY(again.form->chkLycos->isChecked());
+        QCOMPARE(again.form->txtMax->text(), QStringLiteral("12"));
+        QCOMPARE(again.form->cboCol->currentText(), QStringLiteral("Usenet Articles"));
+    }
+
+    void restoreAfterUnsavedChanges()
+    {
+        Store(QStringLiteral("TimeLimit"), QStringLiteral("90"));
+        Window w;
+        Form1 &f = *w.form;
+        f.chkExcite->setChecked(false); // nothing stored under Excite: the default checks it again
+        f.txtMax->setText(QStringLiteral("30"));
+        f.cmdRestore->click();
+        QVERIFY(f.chkExcite->isChecked());
+        QCOMPARE(f.txtMax->text(), QStringLiteral("90"));
+    }
+
+    void timeLimitValues_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("number") << "60" << "60" << false;
+        QTest::newRow("word of letters") << "soon" << "45" << true;
+        QTest::newRow("empty text") << "" << "" << false;
+    }
+    void timeLimitValues()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, field);
+        QFETCH(bool, message);
+        Store(QStringLiteral("TimeLimit"), stored);
+        if (message)
+            MessageBoxTesting::QueueAnswer(QMessageBox::Ok);
+        Window w;
+        QCOMPARE(w.form->txtMax->text(), field);
+        QCOMPARE(MessageBoxTesting::ShownTexts(),
+                 message ? QStringList{"Only numbers are allowed in this field."} : QStringList{});
+    }
+
+    void valuesTheControlsCannotTake_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("check state 2") << "Lycos" << "2";
+        QTest::newRow("check state -1") << "AltaVista" << "-1";
+        QTest::newRow("check state word") << "Magellan" << "yes";
+        QTest::newRow("minimize 7") << "AutoMinimize" << "7";
+        QTest::newRow("collection 2") << "Collection" << "2";
+        QTest::newRow("collection word") << "Collection" << "news";
+        QTest::newRow("collection huge") << "Collection" << "99999";
+    }
+    void valuesTheControlsCannotTake()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        Store(key, value);
+        Window w;
+        for (QCheckBox *box : w.form->engineCheck)
+            QVERIFY(box->isChecked());
+        QVERIFY(!w.form->chkMinimize->isChecked());
+        QCOMPARE(w.form->cboCol->currentIndex(), 0);
+    }
+
+    void storeThatCannotBeWrittenSaysSo()
+    {
+        // The store's folder is taken by a plain file, so nothing can be written there (whatever our rights).
+        const QString folderPath = QFileInfo(SettingsFile()).path();
+        QDir(folderPath).removeRecursively();
+        QFile blocker(folderPath);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Window w;
+        w.form->chkLycos->setChecked(false);
+        MessageBoxTesting::QueueAnswer(QMessageBox::Ok);
+        w.form->cmdSaveSettings->click();
+        QFile::remove(folderPath);
+        QCOMPARE(MessageBoxTesting::ShownTexts(),
+                 QStringList{"Your settings could not be saved: the settings store cannot be written."});
+    }
 };
-TRAWLIX_TEST_MAIN(Test_settings)
+
+TRAWLIX_TEST_MAIN(TestSettings)
 #include "test_settings.moc"

@@ -57,6 +57,9 @@ bool Add(const QByteArray &query)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(content);
+    // A last line without its line end (a file edited by hand) is ended first, so no two queries run together.
+    if (!content.isEmpty() && !content.endsWith('\r') && !content.endsWith("\r\n"))
+        file.write("\r\n");
     file.write(query);
     file.write("\r\n");
     return file.commit();
