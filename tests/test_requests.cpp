@@ -1,8 +1,167 @@
+// Each engine's request for every mode and collection, as it reaches a real server.
+#include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
-class Test_requests : public QObject {
+
+#include "app/ProgramDir.h"
+#include "engines/EngineRequests.h"
+#include "engines/HttpRetriever.h"
+#include "persistence/SettingsStore.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+
+using namespace TestSupport;
+
+namespace {
+void PointEnginesAt(const QString &host)
+{
+    for (const EngineRow &row : EngineTable())
+        SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QLatin1String(row.name), host);
+}
+} // namespace
+
+class TestRequests : public QObject {
     Q_OBJECT
+    std::unique_ptr<ProgramFolder> folder;
+    std::unique_ptr<TestHttpServer> server;
+
+    void Select(Form1 &f, const QString &mode, int collection)
+    {
+        QRadioButton *button = mode == QLatin1String("Any") ? f.optAny : mode == QLatin1String("All") ? f.optAll : f.optExact;
+        button->setChecked(true);
+        f.cboCol->setCurrentIndex(collection);
+    }
+
 private slots:
-    void placeholder() { QSKIP("to come"); }
+    void init()
+    {
+        folder = std::make_unique<ProgramFolder>();
+        server = std::make_unique<TestHttpServer>();
+        server->setDefault({TestHttpServer::Behaviour::Answer, 200, "<html></html>", {}});
+        ClearSettings();
+        PointEnginesAt(server->host());
+        ResetRecorders();
+    }
+
+    void everyRequest_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("collection");
+        QTest::addColumn<QByteArray>("target"); // empty: the engine does not support it
+        const QByteArray av = "/cgi-bin/query?";
+        QTest::newRow("AltaVista Any Web") << 0 << "Any" << 0 << QByteArray(av + "pg=q&what=web&fmt=.&q=big+red+dog");
+        QTest::newRow("AltaVista All Web") << 0 << "All" << 0 << QByteArray(av + "pg=aq&what=web&fmt=.&q=big+red+dog&r=&d0&d1=");
+        QTest::newRow("AltaVista Exact Web") << 0 << "Exact" << 0 << QByteArray(av + "pg=aq&what=web&fmt=.&q=%22big+red+dog%22&r=&d0&d1=");
+        QTest::newRow("AltaVista Any News") << 0 << "Any" << 1 << QByteArray(av + "pg=q&what=news&fmt=.&q=big+red+dog");
+        QTest::newRow("AltaVista All News") << 0 << "All" << 1 << QByteArray(av + "pg=aq&what=news&fmt=.&q=big+red+dog&r=&d0&d1=");
+        QTest::newRow("AltaVista Exact News") << 0 << "Exact" << 1 << QByteArray(av + "pg=aq&what=news&fmt=.&q=%22big+red+dog%22&r=&d0&d1=");
+        QTest::newRow("Excite Any Web") << 1 << "Any" << 0 << QByteArray("/search.gw?search=big+red+dog&collection=web&display=html2%2Clb");
+        QTest::newRow("Excite All Web") << 1 << "All" << 0 << QByteArray("/search.gw?search=%2Bbig+%2Bred+%2Bdog&collection=web&showqbe=1&display=html2%2Clb");
+        QTest::newRow("Excite Exact Web") << 1 << "Exact" << 0 << QByteArray("/search.gw?search=%22big+red+dog%22&collection=web&showqbe=1&display=html2%2Clb");
+        QTest::newRow("Excite Any News") << 1 << "Any" << 1 << QByteArray("/search.gw?search=big+red+dog&collection=news&display=html2%2Clb");
+        QTest::newRow("Excite All News") << 1 << "All" << 1 << QByteArray("/search.gw?search=%2Bbig+%2Bred+%2Bdog&collection=news&showqbe=1&display=html2%2Clb");
+        QTest::newRow("Excite Exact News") << 1 << "Exact" << 1 << QByteArray("/search.gw?search=%22big+red+dog%22&collection=news&showqbe=1&display=html2%2Clb");
+        QTest::newRow("Infoseek Any Web") << 2 << "Any" << 0 << QByteArray("/Titles?qt=big+red+dog&col=WW&sv=IS&lk=noframes");
+        QTest::newRow("Infoseek All Web") << 2 << "All" << 0 << QByteArray("/Titles?qt=%2Bbig+%2Bred+%2Bdog&col=WW&sv=IS&lk=noframes");
+        QTest::newRow("Infoseek Exact Web") << 2 << "Exact" << 0 << QByteArray("/Titles?qt=%22big+red+dog%22&col=WW&sv=IS&lk=noframes");
+        QTest::newRow("Infoseek Any News") << 2 << "Any" << 1 << QByteArray("/Titles?qt=big+red+dog&col=NN&sv=IS&lk=noframes");
+        QTest::newRow("Infoseek All News") << 2 << "All" << 1 << QByteArray("/Titles?qt=%2Bbig+%2Bred+%2Bdog&col=NN&sv=IS&lk=noframes");
+        QTest::newRow("Infoseek Exact News") << 2 << "Exact" << 1 << QByteArray("/Titles?qt=%22big+red+dog%22&col=NN&sv=IS&lk=noframes");
+        QTest::newRow("Lycos Any Web") << 3 << "Any" << 0 << QByteArray("/cgi-bin/pursuit?query=big+red+dog");
+        QTest::newRow("Lycos All Web") << 3 << "All" << 0 << QByteArray("/cgi-bin/pursuit?query=big+red+dog&matchmode=and&minscore=.5&maxhits=10&terse=standard");
+        QTest::newRow("Lycos Exact Web") << 3 << "Exact" << 0 << QByteArray();
+        QTest::newRow("Lycos Any News") << 3 << "Any" << 1 << QByteArray();
+        QTest::newRow("Lycos All News") << 3 << "All" << 1 << QByteArray();
+        QTest::newRow("Lycos Exact News") << 3 << "Exact" << 1 << QByteArray();
+        QTest::newRow("Magellan Any Web") << 4 << "Any" << 0 << QByteArray("/searcher.cgi?query=big+red+dog&onlyrr=0&q.x=39&q.y=15");
+        QTest::newRow("Magellan All Web") << 4 << "All" << 0 << QByteArray("/searcher.cgi?query=big+red+dog&onlyrr=0&q.x=39&q.y=15");
+        QTest::newRow("Magellan Exact Web") << 4 << "Exact" << 0 << QByteArray();
+        QTest::newRow("Magellan Any News") << 4 << "Any" << 1 << QByteArray();
+        QTest::newRow("Magellan All News") << 4 << "All" << 1 << QByteArray();
+        QTest::newRow("Magellan Exact News") << 4 << "Exact" << 1 << QByteArray();
+    }
+    void everyRequest()
+    {
+        QFETCH(int, engine);
+        QFETCH(QString, mode);
+        QFETCH(int, collection);
+        QFETCH(QByteArray, target);
+        Window w;
+        Form1 &f = *w.form;
+        Select(f, mode, collection);
+        w.state.EncodedQuery = QStringLiteral("big+red+dog");
+        bool &pending = w.state.*EngineTable()[engine].pending;
+        pending = true;
+        f.QueryEngine(engine);
+        // The output file is set whether or not anything is sent.
+        QCOMPARE(f.engineHttp[engine]->OutputFile(), ProgramPath(QLatin1String(EngineTable()[engine].responseFileWritten)));
+        if (target.isEmpty()) {
+            QVERIFY(!pending);
+            QCOMPARE(f.engineStatus[engine]->text(), QStringLiteral("Doesn't support search."));
+            QVERIFY(!f.engineHttp[engine]->IsBusy());
+            QTest::qWait(50);
+            QVERIFY(server->targets().isEmpty());
+        } else {
+            QVERIFY(pending);
+            QTRY_COMPARE_WITH_TIMEOUT(server->targets().size(), 1, 5000);
+            QCOMPARE(server->targets().first(), target);
+            QCOMPARE(server->hosts().first(), server->host().toLatin1());
+        }
+    }
+
+    void queryShapes_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("encoded");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("one word, Infoseek All") << 2 << "dog" << QByteArray("/Titles?qt=%2Bdog&col=WW&sv=IS&lk=noframes");
+        QTest::newRow("two spaces, Excite All") << 1 << "big++dog" << QByteArray("/search.gw?search=%2Bbig+%2B+%2Bdog&collection=web&showqbe=1&display=html2%2Clb");
+        QTest::newRow("typed plus, Infoseek All") << 2 << "c+" << QByteArray("/Titles?qt=%2Bc+%2B&col=WW&sv=IS&lk=noframes");
+    }
+    void queryShapes()
+    {
+        QFETCH(int, engine);
+        QFETCH(QString, encoded);
+        QFETCH(QByteArray, target);
+        Window w;
+        w.state.EncodedQuery = encoded;
+        w.form->QueryEngine(engine);
+        QTRY_COMPARE_WITH_TIMEOUT(server->targets().size(), 1, 5000);
+        QCOMPARE(server->targets().first(), target);
+    }
+
+    void noModeSelected()
+    {
+        Window w;
+        Form1 &f = *w.form;
+        for (QRadioButton *b : {f.optAll, f.optAny, f.optExact}) {
+            b->setAutoExclusive(false);
+            b->setChecked(false);
+        }
+        w.state.EncodedQuery = QStringLiteral("x");
+        for (int engine = 0; engine < EngineCount; ++engine) {
+            w.state.*EngineTable()[engine].pending = true;
+            f.QueryEngine(engine);
+        }
+        // AltaVista, Excite and Infoseek send nothing and stay pending; Lycos and Magellan say they cannot.
+        QVERIFY(w.state.PendingAltaVista && w.state.PendingExcite && w.state.PendingInfoseek);
+        QVERIFY(!w.state.PendingLycos && !w.state.PendingMagellan);
+        QCOMPARE(f.lblExcite->text(), QStringLiteral("Waiting."));
+        QTest::qWait(50);
+        QVERIFY(server->targets().isEmpty());
+    }
+
+    void defaultHosts()
+    {
+        ClearSettings();
+        QCOMPARE(EngineHost(Excite), QStringLiteral("www.excite.com"));
+        SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("engines"), QStringLiteral("EXCITE"),
+                             QStringLiteral("127.0.0.1:9"));
+        QCOMPARE(EngineHost(Excite), QStringLiteral("127.0.0.1:9"));
+    }
 };
-TRAWLIX_TEST_MAIN(Test_requests)
+
+TRAWLIX_TEST_MAIN(TestRequests)
 #include "test_requests.moc"

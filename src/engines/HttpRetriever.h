@@ -27,6 +27,7 @@ public:
     void CancelTransfer();
 
     bool IsBusy() const { return m_busy; }
+    QString OutputFile() const { return m_outputPath; }
 
     // The URL as bytes with every byte that cannot stand in a URL percent-encoded and existing %XX kept.
     static QByteArray EncodeUrl(const QString &url);
