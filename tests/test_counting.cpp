@@ -1,8 +1,193 @@
+// The engines' status lines and the counting of links in their answer pages.
 #include "support/TestSupport.h"
-class Test_counting : public QObject {
+
+#include "AnswerPages.h"
+#include "app/ProgramDir.h"
+#include "app/Yield.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+using namespace TestSupport;
+
+namespace {
+QList<AnswerResult> Results(int n)
+{
+    QList<AnswerResult> results;
+    for (int i = 0; i < n; ++i)
+        results << AnswerResult{"http://example.org/" + QByteArray::number(i), "Title " + QByteArray::number(i),
+                                "Description " + QByteArray::number(i), 90 - i};
+    return results;
+}
+} // namespace
+
+class TestCounting : public QObject {
     Q_OBJECT
+    std::unique_ptr<ProgramFolder> folder;
+
 private slots:
-    void placeholder() { QSKIP("to come"); }
+    void init()
+    {
+        folder = std::make_unique<ProgramFolder>();
+        ClearSettings();
+        ResetRecorders();
+    }
+    void cleanup() { VERIFY_NO_UNANSWERED_BOXES(); }
+
+    void countLinks_data()
+    {
+        QTest::addColumn<QByteArray>("marker");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("count");
+        QTest::newRow("upper case counts") << QByteArray("<dt>") << QByteArray("<DT>a<dt>b<Dt>") << 3;
+        QTest::newRow("split by CR LF") << QByteArray("<dt>") << QByteArray("<d\r\nt>") << 0;
+        QTest::newRow("split by lone CR") << QByteArray("<dt>") << QByteArray("<d\rt>") << 0;
+        QTest::newRow("lone LF is a character") << QByteArray("<dt>") << QByteArray("x\n<dt>\n<dt>") << 2;
+        QTest::newRow("overlapping article") << QByteArray("\"article\"") << QByteArray("\"article\"article\"") << 2;
+        QTest::newRow("cut short at end of line") << QByteArray("<dt>") << QByteArray("<dt\r\n") << 0;
+        QTest::newRow("empty file") << QByteArray("<dt>") << QByteArray() << 0;
+        QTest::newRow("one line past 32767 with more than 32767 matches")
+            << QByteArray("<dt>") << QByteArray(40000 * 4, 'x').replace("xxxx", "<dt>") << 40000;
+    }
+    void countLinks()
+    {
+        QFETCH(QByteArray, marker);
+        QFETCH(QByteArray, content);
+        QFETCH(int, count);
+        SetYieldEveryCall(false); // the long line would be slow with an event pass at every position
+        Window w;
+        folder->write(QStringLiteral("Queries/Excite.htm"), content);
+        w.state.LinkCount = 5;
+        w.form->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Excite.htm")), marker);
+        SetYieldEveryCall(true);
+        QCOMPARE(w.state.LinkCount, qint64(5 + count));
+        QCOMPARE(w.form->Label13->text(), count ? QString::number(5 + count) : QString());
+    }
+
+    void label13FollowsEveryMatch()
+    {
+        Window w;
+        folder->write(QStringLiteral("Queries/Lycos.htm"), "<dt>a<dt>b<dt>");
+        QStringList shown;
+        SetYieldHook([&](long long) {
+            const QString text = w.form->Label13->text();
+            if (shown.isEmpty() || shown.last() != text)
+                shown << text;
+        });
+        w.form->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Lycos.htm")), "<dt>");
+        QCOMPARE(shown, (QStringList{"1", "2", "3"}));
+    }
+
+    void fixturePagesCountOneLinkPerResult_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<int>("collection");
+        for (int engine = 0; engine < EngineCount; ++engine)
+            for (int collection : {0, 1})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(EngineTable()[engine].name).arg(collection)))
+                    << engine << collection;
+    }
+    void fixturePagesCountOneLinkPerResult()
+    {
+        QFETCH(int, engine);
+        QFETCH(int, collection);
+        Window w;
+        const EngineRow &row = EngineTable()[engine];
+        folder->writeProgramFile(row.responseFileWritten, AnswerPage(engine, collection == 1, Results(7)));
+        w.form->cboCol->setCurrentIndex(collection);
+        w.state.*row.pending = true;
+        w.form->OnActivityReport(engine, 0);
+        QCOMPARE(w.state.LinkCount, qint64(7));
+        QVERIFY(!(w.state.*row.pending));
+    }
+
+    void phaseTexts_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0 ignored") << 0 << "Waiting.";
+        QTest::newRow("1") << 1 << "Connecting...";
+        QTest::newRow("2") << 2 << "Looking up host...";
+        QTest::newRow("3") << 3 << "Host found...";
+        QTest::newRow("4") << 4 << "Sending query...";
+        QTest::newRow("5") << 5 << "Reading...";
+        QTest::newRow("6") << 6 << "Finished.";
+        QTest::newRow("7 ignored") << 7 << "Waiting.";
+    }
+    void phaseTexts()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        Window w;
+        for (int engine = 0; engine < EngineCount; ++engine) {
+            w.form->OnPhaseReport(engine, code);
+            QCOMPARE(w.form->engineStatus[engine]->text(), text);
+        }
+        w.state.SearchHalted = true;
+        w.form->OnPhaseReport(Lycos, code == 1 ? 2 : 1);
+        QCOMPARE(w.form->lblLycos->text(), text);
+    }
+
+    void endReportsThatChangeNothing()
+    {
+        Window w;
+        folder->write(QStringLiteral("Queries/Excite.htm"), "<dt><dt>");
+        w.state.PendingExcite = true;
+        w.form->OnActivityReport(Excite, 1);
+        QVERIFY(w.state.PendingExcite);
+        QCOMPARE(w.state.LinkCount, qint64(0));
+        w.state.SearchHalted = true; // after Stop
+        w.form->OnActivityReport(Excite, 0);
+        QVERIFY(w.state.PendingExcite);
+        QCOMPARE(w.state.LinkCount, qint64(0));
+    }
+
+    void missingFileClearsTheFlag()
+    {
+        Window w;
+        w.state.PendingMagellan = true;
+        w.state.LinkCount = 3;
+        w.form->OnActivityReport(Magellan, 0);
+        QVERIFY(!w.state.PendingMagellan);
+        QCOMPARE(w.state.LinkCount, qint64(3));
+    }
+
+    void infoseekPageWrittenUnderItsOtherName()
+    {
+        Window w;
+        folder->write(QStringLiteral("Queries/InfoSeek.htm"), "x</a></b> &nbsp; <br>y</A></B> &NBSP; <BR>");
+        w.state.PendingInfoseek = true;
+        w.form->OnActivityReport(Infoseek, 0);
+        QCOMPARE(w.state.LinkCount, qint64(2));
+    }
+
+    void collectionIsReadWhenCounting()
+    {
+        Window w;
+        folder->write(QStringLiteral("Queries/AltaVista.htm"), "<dt><a href=x> mailto: mailto:");
+        w.form->cboCol->setCurrentIndex(0);
+        w.form->OnActivityReport(AltaVista, 0);
+        QCOMPARE(w.state.LinkCount, qint64(1));
+        w.form->cboCol->setCurrentIndex(1); // switched during the search
+        w.form->OnActivityReport(AltaVista, 0);
+        QCOMPARE(w.state.LinkCount, qint64(3));
+    }
+
+    void haltDuringCountStopsAtTheNextPosition()
+    {
+        Window w;
+        folder->write(QStringLiteral("Queries/Excite.htm"), "<dt><dt><dt><dt><dt><dt>");
+        w.state.PendingExcite = true;
+        // Halt once the second link is counted.
+        SetYieldHook([&](long long) {
+            if (w.state.LinkCount == 2)
+                w.state.SearchHalted = true;
+        });
+        w.form->OnActivityReport(Excite, 0);
+        QCOMPARE(w.state.LinkCount, qint64(2));
+        QVERIFY(!w.state.PendingExcite); // the handler still clears its flag
+    }
 };
-TRAWLIX_TEST_MAIN(Test_counting)
+
+TRAWLIX_TEST_MAIN(TestCounting)
 #include "test_counting.moc"

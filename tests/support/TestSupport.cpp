@@ -50,6 +50,13 @@ void ProgramFolder::write(const QString &relative, const QByteArray &bytes) cons
     file.write(bytes);
 }
 
+void ProgramFolder::writeProgramFile(const char *programName, const QByteArray &bytes) const
+{
+    QFile file(ProgramPath(QLatin1String(programName)));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
 QByteArray ProgramFolder::read(const QString &relative) const
 {
     QFile file(path(relative));

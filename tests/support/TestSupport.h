@@ -29,6 +29,8 @@ public:
     explicit ProgramFolder(bool withQueries = true);
     QString path(const QString &relative = QString()) const;
     void write(const QString &relative, const QByteArray &bytes) const;
+    // Writes the file that the program names so ("\\Queries\\Excite.htm").
+    void writeProgramFile(const char *programName, const QByteArray &bytes) const;
     QByteArray read(const QString &relative) const;
     bool exists(const QString &relative) const;
 
