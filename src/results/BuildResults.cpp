@@ -2,8 +2,7 @@
 #include "app/ProgramDir.h"
 #include "app/TextFile.h"
 #include "app/Yield.h"
-#include "results/ExtractionText.h"
-#include "results/ResultEntry.h"
+#include "results/AnswerScan.h"
 #include "results/HandOff.h"
 #include "results/ResultsPage.h"
 #include "ui/Form1.h"
@@ -46,22 +45,13 @@ void Form1::BuildResults()
         if (!FileExists(path))
             continue;
         const ExtractionText text(ReadWholeFile(path));
-        qsizetype from = 0;
-        while (true) {
-            // The collection is read anew after every yield: a change takes effect at the next rule.
-            const Collection collection = Collection(qMax(0, cboCol->currentIndex()));
-            const bool usenet = collection == Collection::UsenetArticles;
-            const QByteArray marker(usenet ? row.extractionMarkerUsenet : row.extractionMarkerWeb);
-            const qsizetype at = IndexOfCaseless(text.bytes(), marker, from);
-            if (at < 0)
-                break;
-            const ExtractionRule rule = usenet ? row.extractUsenet : row.extractWeb;
-            ResultEntry entry = rule(text, at + 1, marker.size(), collection);
-            page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine, gauge);
-            Yield();
-            // The scan goes on at the next position, so a marker inside a field just taken opens a result too.
-            from = at + 1;
-        }
+        // The collection is read anew after every yield: a change takes effect at the next rule.
+        ScanAnswerText(
+            text, row, [this] { return Collection(qMax(0, cboCol->currentIndex())); },
+            [&](ResultEntry &entry) {
+                page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine, gauge);
+                Yield();
+            });
     }
     HandOff();
 }

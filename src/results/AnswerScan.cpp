@@ -1,0 +1,19 @@
+#include "results/AnswerScan.h"
+
+void ScanAnswerText(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
+                    const std::function<void(ResultEntry &)> &take)
+{
+    qsizetype from = 0;
+    while (true) {
+        const Collection current = collection();
+        const bool usenet = current == Collection::UsenetArticles;
+        const QByteArray marker(usenet ? row.extractionMarkerUsenet : row.extractionMarkerWeb);
+        const qsizetype at = IndexOfCaseless(text.bytes(), marker, from);
+        if (at < 0)
+            return;
+        const ExtractionRule rule = usenet ? row.extractUsenet : row.extractWeb;
+        ResultEntry entry = rule(text, at + 1, marker.size(), current);
+        take(entry);
+        from = at + 1;
+    }
+}
