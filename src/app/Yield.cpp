@@ -45,6 +45,11 @@ long long YieldCallCount() { return g_calls; }
 
 void YieldNow()
 {
+    ++g_calls;
+    if (g_hook) {
+        auto hook = g_hook;
+        hook(g_calls);
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     SinceLastPass().restart();
 }

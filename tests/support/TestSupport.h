@@ -2,6 +2,7 @@
 
 #include "app/SearchState.h"
 #include "ui/Form1.h"
+#include "ui/MessageBox.h"
 
 #include <QByteArray>
 #include <QStringList>
