@@ -3,13 +3,30 @@
 #include <functional>
 
 // The one place where long loops hand control to the event loop. In the program a pass runs only when about
-// 2 ms have gone by since the last one, so loops run at memory speed while the window stays live.
-void Yield();
+// 2 ms have gone by since the last one, so loops run at memory speed while the window stays live. Only every
+// few hundredth call looks at the clock; the others cost a decrement.
+namespace YieldDetail {
+extern int countdown;
+void Slow();
+} // namespace YieldDetail
+
+inline void Yield()
+{
+    if (--YieldDetail::countdown > 0)
+        return;
+    YieldDetail::Slow();
+}
+
+// Runs pending events now, whatever the time since the last pass (a window that must be drawn).
+void YieldNow();
 
 // For tests: pass at every call, and optionally fire `hook(n)` at the n-th call (counted from 1 after set).
 void SetYieldEveryCall(bool everyCall);
 void SetYieldHook(std::function<void(long long callNumber)> hook);
 long long YieldCallCount();
 
-// Runs pending events now, whatever the time since the last pass (a window that must be drawn).
-void YieldNow();
+// For benchmarks: the longest time between two event passes since the last reset, in nanoseconds.
+void ResetLongestStretch();
+long long LongestStretchNs();
+// For benchmarks: the time spent in event passes since the last reset, in nanoseconds.
+long long PassTimeNs();

@@ -39,10 +39,8 @@ void Form1::OnActivityReport(int engine, int flag)
 
 void Form1::CountLinks(const QString &path, const QByteArray &marker)
 {
-    CountMarkers(
-        path, marker, [this] { return state.SearchHalted; },
-        [this] {
-            ++state.LinkCount;
-            Label13->setText(QString::number(state.LinkCount));
-        });
+    CountMarkers(path, marker, state.SearchHalted, [this] {
+        ++state.LinkCount;
+        Label13->setText(QString::number(state.LinkCount));
+    });
 }

@@ -20,19 +20,19 @@ inline bool MatchesAt(const char *line, qsizetype length, qsizetype i, const QBy
 }
 } // namespace
 
-void CountMarkers(const QString &path, const QByteArray &marker, const std::function<bool()> &halted,
+void CountMarkers(const QString &path, const QByteArray &marker, const bool &halted,
                   const std::function<void()> &found)
 {
     if (!FileExists(path))
         return;
     const QByteArray content = ReadFileBytes(path);
     ForEachLine(content, [&](const QByteArray &line) {
-        if (halted())
+        if (halted)
             return false;
         const char *data = line.constData();
         const qsizetype length = line.size();
         for (qsizetype i = 0; i < length; ++i) {
-            if (halted())
+            if (halted)
                 return false;
             if (MatchesAt(data, length, i, marker))
                 found();

@@ -7,6 +7,6 @@
 
 // Counts every occurrence of the lower-case `marker` in the file, line by line, at every start position
 // (overlaps count), comparing the page lower-cased. Calls `found()` at each occurrence and yields after every
-// position; stops at the next position once `halted()` is true. A missing file counts nothing.
-void CountMarkers(const QString &path, const QByteArray &marker, const std::function<bool()> &halted,
+// position; stops at the next position once `halted` is set. A missing file counts nothing.
+void CountMarkers(const QString &path, const QByteArray &marker, const bool &halted,
                   const std::function<void()> &found);

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 const QByteArray kCrLf("\r\n");
@@ -73,7 +74,7 @@ bool ResultsPage::OnPage(const QByteArray &url) const
     if (url.isEmpty())
         return m_hasNonEmptyLine; // an empty address occurs in every line that is not empty
     if (!url.contains('\r'))
-        return m_lines.contains(url);
+        return memmem(m_lines.constData(), size_t(m_lines.size()), url.constData(), size_t(url.size())) != nullptr;
     bool found = false;
     ForEachLine(m_lines, [&](const QByteArray &line) {
         found = line.contains(url);

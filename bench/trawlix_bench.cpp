@@ -1,0 +1,169 @@
+// Prints a table of the program's figures: link counting and the results build. Run by hand:
+//   QT_QPA_PLATFORM=offscreen build/bench/trawlix_bench
+#include "AnswerPages.h"
+#include "app/ProgramDir.h"
+#include "app/SearchState.h"
+#include "app/TextFile.h"
+#include "app/Yield.h"
+#include "engines/LinkCounter.h"
+#include "results/HandOff.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+void Row(const char *what, double value, const char *unit, const char *aim = "")
+{
+    std::printf("| %-58s | %10.2f %-3s | %-22s |\n", what, value, unit, aim);
+}
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+// A page of about `bytes` bytes in the engine's format.
+QByteArray PageOf(int engine, qsizetype bytes, int *results)
+{
+    QList<AnswerResult> list;
+    QByteArray page;
+    int n = 0;
+    while (page.size() < bytes) {
+        list << AnswerResult{"http://host" + QByteArray::number(engine) + ".example/page/" + QByteArray::number(n),
+                             "A result title number " + QByteArray::number(n),
+                             "Some words that describe the page, as engines wrote them in the nineties.", 50};
+        ++n;
+        if (n % 50 == 0)
+            page = AnswerPage(engine, false, list);
+    }
+    *results = n;
+    return AnswerPage(engine, false, list);
+}
+
+// Counting every position without yields or halts: the floor for the link count.
+qint64 PlainScan(const QByteArray &content, const QByteArray &marker)
+{
+    qint64 count = 0;
+    ForEachLine(content, [&](const QByteArray &line) {
+        const char *d = line.constData();
+        const qsizetype n = line.size(), k = marker.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i + k > n)
+                continue;
+            qsizetype m = 0;
+            while (m < k) {
+                char c = d[i + m];
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c + 32);
+                if (c != marker[m])
+                    break;
+                ++m;
+            }
+            count += m == k;
+        }
+        return true;
+    });
+    return count;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("Queries"));
+    SetProgramDir(dir.path());
+    SetDocumentOpener([](const QString &) {});
+
+    SearchState state;
+    Form1 form(state);
+    form.show();
+    QCoreApplication::processEvents();
+
+    std::printf("| %-58s | %14s | %-22s |\n", "measure", "figure", "aim");
+    std::printf("|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(16, '-').constData(),
+                QByteArray(24, '-').constData());
+
+    // Link counting over five answer pages of 256 KB each.
+    QList<QByteArray> pages;
+    qint64 plainCount = 0;
+    QElapsedTimer timer;
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        int results = 0;
+        pages << PageOf(engine, 256 * 1024, &results);
+        Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFileRead)), pages.last());
+    }
+    const int rounds = 5;
+    timer.start();
+    for (int r = 0; r < rounds; ++r)
+        for (int engine = 0; engine < EngineCount; ++engine)
+            plainCount += PlainScan(pages[engine], EngineTable()[engine].countMarkerWeb);
+    const double plainMs = timer.nsecsElapsed() / 1e6 / rounds;
+
+    state.LinkCount = 0;
+    ResetLongestStretch();
+    timer.restart();
+    for (int r = 0; r < rounds; ++r)
+        for (int engine = 0; engine < EngineCount; ++engine)
+            form.CountLinks(ProgramPath(QLatin1String(EngineTable()[engine].responseFileRead)),
+                            EngineTable()[engine].countMarkerWeb);
+    const double countMs = timer.nsecsElapsed() / 1e6 / rounds;
+    const double stretchMs = LongestStretchNs() / 1e6;
+    if (state.LinkCount != plainCount)
+        std::printf("count mismatch: %lld against %lld\n", qlonglong(state.LinkCount), qlonglong(plainCount));
+    {
+        bool halted = false;
+        qint64 n = 0;
+        timer.restart();
+        for (int r = 0; r < rounds; ++r)
+            for (int engine = 0; engine < EngineCount; ++engine)
+                CountMarkers(ProgramPath(QLatin1String(EngineTable()[engine].responseFileRead)),
+                             EngineTable()[engine].countMarkerWeb, halted, [&] { ++n; });
+        Row("CountMarkers alone, without the label", timer.nsecsElapsed() / 1e6 / rounds, "ms");
+    }
+    Row("plain scan of five 256 KB pages", plainMs, "ms");
+    Row("CountLinks over the same five pages (yields included)", countMs, "ms");
+    Row("CountLinks / plain scan", countMs / plainMs, "x", "at most 3x");
+    Row("longest stretch without an event pass while counting", stretchMs, "ms", "at most 16 ms");
+
+    // The results build over five pages of 200 results each, a fifth of them shared between engines.
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        QList<AnswerResult> list;
+        for (int n = 0; n < 200; ++n) {
+            const bool shared = n % 5 == 0;
+            list << AnswerResult{shared ? "http://shared.example/" + QByteArray::number(n) + "/"
+                                        : "http://host" + QByteArray::number(engine) + ".example/" + QByteArray::number(n) + "/",
+                                 "Result " + QByteArray::number(n), "A description of the page for the bench.", 60};
+        }
+        Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFileRead)), AnswerPage(engine, false, list));
+    }
+    double buildMs = 0, workMs = 0, buildStretch = 0;
+    for (int r = 0; r < rounds; ++r) {
+        QFile::remove(ProgramPath(QStringLiteral("\\queries\\result.htm")));
+        state = SearchState();
+        state.LinkCount = 2000;
+        state.SearchText = QStringLiteral("bench");
+        ResetLongestStretch();
+        timer.restart();
+        form.BuildResults();
+        const qint64 total = timer.nsecsElapsed();
+        buildMs += total / 1e6 / rounds;
+        workMs += (total - PassTimeNs()) / 1e6 / rounds;
+        buildStretch = qMax(buildStretch, LongestStretchNs() / 1e6);
+    }
+    const QByteArray page = ReadFileBytes(ProgramPath(QStringLiteral("\\queries\\result.htm")));
+    Row("BuildResults, 1000 results (840 distinct): wall time", buildMs, "ms");
+    Row("BuildResults: work besides yields", workMs, "ms", "under 50 ms");
+    Row("BuildResults: longest stretch without an event pass", buildStretch, "ms");
+    Row("results written to the page", page.count("<DT>"), "");
+    return 0;
+}
