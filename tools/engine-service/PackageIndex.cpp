@@ -1,0 +1,92 @@
+#include "PackageIndex.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+
+namespace {
+void Finish(Package &p, QList<Package> &out, QSet<QByteArray> &seen)
+{
+    // The catalogue lists a package once per version and architecture; the index keeps the first.
+    if (!p.name.isEmpty() && !seen.contains(p.name)) {
+        seen.insert(p.name);
+        p.searchText = (p.name + ' ' + p.shortDescription + ' ' + p.section + ' ' + p.tags).toLower();
+        out << p;
+    }
+    p = Package();
+}
+} // namespace
+
+QList<Package> ParseCatalogue(const QByteArray &text)
+{
+    QList<Package> packages;
+    QSet<QByteArray> seen;
+    Package current;
+    QByteArray *continued = nullptr; // the field that continuation lines extend (only Tag is kept whole)
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QByteArray line = text.mid(start, end - start);
+        start = end + 1;
+        if (line.trimmed().isEmpty()) {
+            Finish(current, packages, seen);
+            continued = nullptr;
+            if (end >= text.size())
+                break;
+            continue;
+        }
+        if (line.startsWith(' ') || line.startsWith('\t')) {
+            if (continued)
+                *continued += ' ' + line.trimmed();
+            continue;
+        }
+        continued = nullptr;
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray field = line.left(colon);
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (field == "Package") {
+            current.name = value;
+        } else if (field == "Homepage") {
+            current.homepage = value;
+        } else if (field == "Maintainer") {
+            current.maintainer = value;
+        } else if (field == "Description") {
+            current.shortDescription = value;
+        } else if (field == "Section") {
+            current.section = value;
+        } else if (field == "Tag") {
+            current.tags = value;
+            continued = &current.tags;
+        }
+    }
+    Finish(current, packages, seen);
+    return packages;
+}
+
+QList<Package> LoadCatalogue(QByteArray *source)
+{
+    QProcess apt;
+    apt.start(QStringLiteral("apt-cache"), {QStringLiteral("dumpavail")});
+    if (apt.waitForFinished(120000) && apt.exitStatus() == QProcess::NormalExit && apt.exitCode() == 0) {
+        QList<Package> packages = ParseCatalogue(apt.readAllStandardOutput());
+        if (packages.size() >= 10) {
+            *source = "the package catalogue (apt-cache dumpavail)";
+            return packages;
+        }
+    }
+    *source = "the bundled sample";
+    return ParseCatalogue(SampleCatalogue());
+}
+
+QByteArray SampleCatalogue()
+{
+    Q_INIT_RESOURCE(engine_service); // the sample lives in a static library's resources
+    QFile sample(QStringLiteral(":/sample-catalogue.txt"));
+    if (!sample.open(QIODevice::ReadOnly))
+        return {};
+    return sample.readAll();
+}
