@@ -9,7 +9,15 @@
 #include "results/HandOff.h"
 #include "ui/Form1.h"
 
+#include "engines/HttpRetriever.h"
+#include "persistence/SettingsStore.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,6 +56,18 @@ QByteArray PageOf(int engine, qsizetype bytes, int *results)
     return AnswerPage(engine, false, list);
 }
 
+double ResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 // Counting every position without yields or halts: the floor for the link count.
 qint64 PlainScan(const QByteArray &content, const QByteArray &marker)
 {
@@ -77,17 +97,26 @@ qint64 PlainScan(const QByteArray &content, const QByteArray &marker)
 
 int main(int argc, char *argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path())); // the user's settings stay untouched
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("Queries"));
     SetProgramDir(dir.path());
-    SetDocumentOpener([](const QString &) {});
+    qint64 openedAt = 0;
+    QElapsedTimer clock;
+    clock.start();
+    SetDocumentOpener([&](const QString &) { openedAt = clock.nsecsElapsed(); });
 
     SearchState state;
     Form1 form(state);
-    form.show();
+    form.Load();
     QCoreApplication::processEvents();
+    const double startUpMs = sinceStart.nsecsElapsed() / 1e6;
+    const double idleMiB = ResidentMiB();
 
     std::printf("| %-58s | %14s | %-22s |\n", "measure", "figure", "aim");
     std::printf("|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(16, '-').constData(),
@@ -146,7 +175,7 @@ int main(int argc, char *argv[])
         }
         Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFileRead)), AnswerPage(engine, false, list));
     }
-    double buildMs = 0, workMs = 0, buildStretch = 0;
+    double buildMs = 0, workMs = 0, passMs = 0, buildStretch = 0;
     for (int r = 0; r < rounds; ++r) {
         QFile::remove(ProgramPath(QStringLiteral("\\queries\\result.htm")));
         state = SearchState();
@@ -158,12 +187,44 @@ int main(int argc, char *argv[])
         const qint64 total = timer.nsecsElapsed();
         buildMs += total / 1e6 / rounds;
         workMs += (total - PassTimeNs()) / 1e6 / rounds;
+        passMs += PassTimeNs() / 1e6 / rounds;
         buildStretch = qMax(buildStretch, LongestStretchNs() / 1e6);
     }
     const QByteArray page = ReadFileBytes(ProgramPath(QStringLiteral("\\queries\\result.htm")));
     Row("BuildResults, 1000 results (840 distinct): wall time", buildMs, "ms");
     Row("BuildResults: work besides yields", workMs, "ms", "under 50 ms");
+    Row("BuildResults: time inside event passes", passMs, "ms");
     Row("BuildResults: longest stretch without an event pass", buildStretch, "ms");
     Row("results written to the page", page.count("<DT>"), "");
+
+    // A whole search against the local engine service: five engines, 100 results each.
+    QProcess service;
+    service.start(QStringLiteral(TRAWLIX_ENGINES_BINARY), {QStringLiteral("--results"), QStringLiteral("100")});
+    service.waitForReadyRead(120000);
+    const QString host = QStringLiteral("127.0.0.1:")
+        + QRegularExpression(QStringLiteral(":(\\d+)")).match(QString::fromLatin1(service.readLine())).captured(1);
+    for (const EngineRow &row : EngineTable())
+        SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QLatin1String(row.name), host);
+    qint64 lastAnswerAt = 0;
+    for (HttpRetriever *http : form.engineHttp)
+        QObject::connect(http, &HttpRetriever::ActivityReport, [&] { lastAnswerAt = clock.nsecsElapsed(); });
+    state = SearchState();
+    form.optAny->setChecked(true);
+    form.cboSearch->setEditText(QStringLiteral("library"));
+    openedAt = 0;
+    const qint64 findAt = clock.nsecsElapsed();
+    form.cmdFind->click();
+    while (openedAt == 0 && clock.nsecsElapsed() - findAt < 60'000'000'000LL)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const QByteArray searchPage = ReadFileBytes(ProgramPath(QStringLiteral("\\queries\\result.htm")));
+    Row("whole search: Find It! to the hand-off", (openedAt - findAt) / 1e6, "ms");
+    Row("whole search: last engine's answer to the hand-off", (openedAt - lastAnswerAt) / 1e6, "ms",
+        "poll tick <= 1 s + build");
+    Row("whole search: results on the page (of 500)", searchPage.count("<DT>"), "");
+    Row("start-up to the window shown", startUpMs, "ms");
+    Row("resident memory, idle after start-up", idleMiB, "MiB");
+    Row("resident memory, at the end of the search", ResidentMiB(), "MiB");
+    service.terminate();
+    service.waitForFinished(5000);
     return 0;
 }
