@@ -21,19 +21,10 @@ QList<AnswerResult> Results(int n)
 }
 } // namespace
 
-class TestCounting : public QObject {
+class TestCounting : public ProgramTest {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> folder;
 
 private slots:
-    void init()
-    {
-        folder = std::make_unique<ProgramFolder>();
-        ClearSettings();
-        ResetRecorders();
-    }
-    void cleanup() { VERIFY_NO_UNANSWERED_BOXES(); }
-
     void countLinks_data()
     {
         QTest::addColumn<QByteArray>("marker");

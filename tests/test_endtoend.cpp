@@ -43,19 +43,10 @@ QList<Entry> Entries(const QByteArray &page)
 }
 } // namespace
 
-class TestEndToEnd : public QObject {
+class TestEndToEnd : public ProgramTest {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> folder;
 
 private slots:
-    void init()
-    {
-        folder = std::make_unique<ProgramFolder>();
-        ClearSettings();
-        ResetRecorders();
-    }
-    void cleanup() { VERIFY_NO_UNANSWERED_BOXES(); }
-
     void searchAllFiveEngines_data()
     {
         QTest::addColumn<QString>("catalogue");

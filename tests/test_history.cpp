@@ -25,19 +25,10 @@ void Add(Form1 &f, const QString &query)
 }
 } // namespace
 
-class TestHistory : public QObject {
+class TestHistory : public ProgramTest {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> folder;
 
 private slots:
-    void init()
-    {
-        folder = std::make_unique<ProgramFolder>();
-        ClearSettings();
-        ResetRecorders();
-    }
-    void cleanup() { VERIFY_NO_UNANSWERED_BOXES(); }
-
     void queriesAreKeptExactly_data()
     {
         QTest::addColumn<QStringList>("queries");

@@ -64,21 +64,12 @@ struct PageRun {
 };
 } // namespace
 
-class TestResultsPage : public QObject {
+class TestResultsPage : public ProgramTest {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> folder;
     QString PagePath() const { return folder->path(QStringLiteral("Queries/result.htm")); }
     QByteArray Page() const { return folder->read(QStringLiteral("Queries/result.htm")); }
 
 private slots:
-    void init()
-    {
-        folder = std::make_unique<ProgramFolder>();
-        ClearSettings();
-        ResetRecorders();
-    }
-    void cleanup() { VERIFY_NO_UNANSWERED_BOXES(); }
-
     void numberingClosingAndGauge_data()
     {
         QTest::addColumn<QList<QByteArray>>("urls");

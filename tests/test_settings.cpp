@@ -26,19 +26,10 @@ void Store(const QString &key, const QString &value)
 }
 } // namespace
 
-class TestSettings : public QObject {
+class TestSettings : public ProgramTest {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> folder;
 
 private slots:
-    void init()
-    {
-        folder = std::make_unique<ProgramFolder>();
-        ClearSettings();
-        ResetRecorders();
-    }
-    void cleanup() { VERIFY_NO_UNANSWERED_BOXES(); }
-
     void storeMatchesNamesWithoutCase()
     {
         QCOMPARE(Stored(QStringLiteral("Lycos")), QStringLiteral("<none>"));

@@ -109,4 +109,13 @@ Window::Window(bool load) : form(std::make_unique<Form1>(state))
 
 Window::~Window() = default;
 
+void ProgramTest::init()
+{
+    folder = std::make_unique<ProgramFolder>();
+    ClearSettings();
+    ResetRecorders();
+}
+
+void ProgramTest::cleanup() { QVERIFY2(NoUnansweredBoxes(), "a message box had no queued answer"); }
+
 } // namespace TestSupport

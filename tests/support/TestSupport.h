@@ -60,6 +60,17 @@ struct Window {
     ~Window();
 };
 
+// The base of a test class whose every test runs in a fresh program folder with empty settings, and fails when
+// a message box had no queued answer.
+class ProgramTest : public QObject {
+    Q_OBJECT
+protected:
+    std::unique_ptr<ProgramFolder> folder;
+protected slots:
+    void init();
+    void cleanup();
+};
+
 } // namespace TestSupport
 
 #define TRAWLIX_TEST_MAIN(TestObject)                                                                                 \
