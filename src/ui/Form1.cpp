@@ -33,6 +33,7 @@
 namespace {
 // Controls on a tab are placed relative to the whole tab control; the page begins below the tab strip.
 constexpr int kTabStripTwips = 360;
+constexpr int kStatusLeft = 3420;
 
 enum class Fit { Box, Text, Wrap, Centred };
 
@@ -219,10 +220,10 @@ void Form1::BuildSearchTab(QWidget *page)
         const EngineRow &row = EngineTable()[i];
         *titles[i] = MakeLabel(Frame6, row.statusTitleName, QLatin1String(row.statusTitle), 2400, statusTop[i],
                                titleWidth[i], 192, 6);
-        // The status line reaches to the frame's edge, so that every phase text and "Doesn't support search."
-        // is seen whole.
-        *statuses[i] = MakeLabel(Frame6, row.statusLabelName, QStringLiteral("Waiting."), 3600, statusTop[i],
-                                 5412 - 3600 - 120, 192, 6, Fit::Box);
+        // The status line starts a little left of its designed place and reaches to the frame's edge, so that
+        // every phase text and "Doesn't support search." is seen whole with today's fonts.
+        *statuses[i] = MakeLabel(Frame6, row.statusLabelName, QStringLiteral("Waiting."), kStatusLeft, statusTop[i],
+                                 5412 - kStatusLeft - 90, 192, 6, Fit::Box);
     }
 }
 
