@@ -86,7 +86,6 @@ void SetYieldHook(std::function<void(long long)> hook)
     YieldDetail::countdown = NextCountdown();
 }
 
-long long YieldCallCount() { return g_calls; }
 
 void ResetLongestStretch()
 {

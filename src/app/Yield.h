@@ -23,7 +23,6 @@ void YieldNow();
 // For tests: pass at every call, and optionally fire `hook(n)` at the n-th call (counted from 1 after set).
 void SetYieldEveryCall(bool everyCall);
 void SetYieldHook(std::function<void(long long callNumber)> hook);
-long long YieldCallCount();
 
 // For benchmarks: the longest time between two event passes since the last reset, in nanoseconds.
 void ResetLongestStretch();

@@ -23,7 +23,6 @@ class QTimer;
 class FrmAbout;
 #include "ui/FrmParse.h"
 class HttpRetriever;
-class ResultsPage;
 
 // The main window. It holds the controls of both tabs, the two timers and the five retrievers; its handlers
 // are defined in the file of the behaviour they belong to (the search run, the engine progress, the results,
