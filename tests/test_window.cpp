@@ -61,6 +61,11 @@ private slots:
             QCOMPARE(status->text(), QStringLiteral("Waiting."));
         QCOMPARE(f.cboSearch->count(), 0);
         QVERIFY(!f.windowIcon().isNull());
+        // The fixed dialog border: close and "?" in the title bar, no minimise or maximise, no resizing.
+        QVERIFY(f.windowFlags() & Qt::WindowContextHelpButtonHint);
+        QVERIFY(f.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(f.minimumSize(), f.maximumSize());
         // The state starts zeroed.
         QCOMPARE(w.state.TimeLeft, 0);
         QCOMPARE(w.state.LinkCount, 0);
