@@ -16,12 +16,6 @@
 using namespace TestSupport;
 
 namespace {
-void PointEngine(int engine, const QString &host)
-{
-    SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"),
-                         QLatin1String(EngineTable()[engine].name), host);
-}
-
 struct Entry {
     int number;
     QByteArray url;
@@ -63,8 +57,7 @@ private slots:
                                                           : QStringList{QStringLiteral("--catalogue"), catalogue,
                                                                         QStringLiteral("--results"), QStringLiteral("5")});
         QVERIFY2(service.started(), service.firstLine().constData());
-        for (int engine = 0; engine < EngineCount; ++engine)
-            PointEngine(engine, service.host());
+        PointEnginesAt(service.host());
         Window w;
         Form1 &f = *w.form;
         f.optAny->setChecked(true);
@@ -104,10 +97,9 @@ private slots:
         QVERIFY(service.started());
         TestHttpServer hanging;
         hanging.setDefault({TestHttpServer::Behaviour::Hang, 200, {}, {}});
-        for (int engine = 0; engine < EngineCount; ++engine)
-            PointEngine(engine, service.host());
-        PointEngine(Excite, QStringLiteral("127.0.0.1:%1").arg(TestHttpServer::RefusingPort()));
-        PointEngine(AltaVista, hanging.host());
+        PointEnginesAt(service.host());
+        PointEnginesAt(QStringLiteral("127.0.0.1:%1").arg(TestHttpServer::RefusingPort()), {Excite});
+        PointEnginesAt(hanging.host(), {AltaVista});
         Window w;
         Form1 &f = *w.form;
         f.txtMax->setText(QStringLiteral("2"));

@@ -13,17 +13,8 @@
 
 using namespace TestSupport;
 
-namespace {
-void PointEnginesAt(const QString &host)
-{
-    for (const EngineRow &row : EngineTable())
-        SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QLatin1String(row.name), host);
-}
-} // namespace
-
-class TestRequests : public QObject {
+class TestRequests : public ProgramTest {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> folder;
     std::unique_ptr<TestHttpServer> server;
 
     void Select(Form1 &f, const QString &mode, int collection)
@@ -36,12 +27,10 @@ class TestRequests : public QObject {
 private slots:
     void init()
     {
-        folder = std::make_unique<ProgramFolder>();
+        ProgramTest::init();
         server = std::make_unique<TestHttpServer>();
         server->setDefault({TestHttpServer::Behaviour::Answer, 200, "<html></html>", {}});
-        ClearSettings();
         PointEnginesAt(server->host());
-        ResetRecorders();
     }
 
     void everyRequest_data()

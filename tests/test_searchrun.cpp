@@ -63,24 +63,18 @@ void VerifyIdle(Form1 &f)
 }
 } // namespace
 
-class TestSearchRun : public QObject {
+class TestSearchRun : public ProgramTest {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> folder;
     std::unique_ptr<TestHttpServer> server;
 
 private slots:
     void init()
     {
-        folder = std::make_unique<ProgramFolder>();
+        ProgramTest::init();
         server = std::make_unique<TestHttpServer>();
         server->setDefault({B::Hang, 200, {}, {}}); // engines that never answer unless a test says so
-        ClearSettings();
-        for (const EngineRow &row : EngineTable())
-            SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QLatin1String(row.name),
-                                 server->host());
-        ResetRecorders();
+        PointEnginesAt(server->host());
     }
-    void cleanup() { VERIFY_NO_UNANSWERED_BOXES(); }
 
     void emptyQueryChangesNothing()
     {

@@ -17,19 +17,15 @@
 
 using namespace TestSupport;
 
-class TestWindow : public QObject {
+class TestWindow : public ProgramTest {
     Q_OBJECT
-    std::unique_ptr<ProgramFolder> folder;
 
 private slots:
     void init()
     {
-        folder = std::make_unique<ProgramFolder>();
+        ProgramTest::init();
         QFile::copy(SourcePath(QStringLiteral("help/search.hlp")), folder->path(QStringLiteral("search.hlp")));
-        ClearSettings();
-        ResetRecorders();
     }
-    void cleanup() { VERIFY_NO_UNANSWERED_BOXES(); }
 
     void startUpState()
     {

@@ -53,7 +53,7 @@ void HttpRetriever::StartRetrieval(const QString &url)
 {
     CancelTransfer();
     const quint64 id = ++m_transferId;
-    m_url = url;
+    m_target = QUrl::fromEncoded(EncodeUrl(url), QUrl::StrictMode);
     m_busy = true;
     m_written = 0;
     m_reading = false;
@@ -67,7 +67,7 @@ void HttpRetriever::BeginLookup(quint64 id)
     if (id != m_transferId || !m_busy)
         return;
     m_file.setFileName(m_outputPath);
-    const QUrl target = QUrl::fromEncoded(EncodeUrl(m_url), QUrl::StrictMode);
+    const QUrl &target = m_target;
     const bool web = target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https");
     // Without a file to write to, or without a URL that can be fetched, the transfer ends as answered.
     if (!target.isValid() || !web || target.host().isEmpty() || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -99,7 +99,7 @@ void HttpRetriever::OnLookedUp(quint64 id, const QHostInfo &info)
 void HttpRetriever::SendRequest()
 {
     const quint64 id = m_transferId;
-    QNetworkRequest request(QUrl::fromEncoded(EncodeUrl(m_url), QUrl::StrictMode));
+    QNetworkRequest request(m_target);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);

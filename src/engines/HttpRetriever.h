@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -50,7 +51,7 @@ private:
 
     QNetworkAccessManager *m_network;
     QString m_outputPath;
-    QString m_url;
+    QUrl m_target;
     QFile m_file;
     QPointer<QNetworkReply> m_reply;
     quint64 m_transferId = 0;

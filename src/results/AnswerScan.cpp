@@ -13,6 +13,7 @@ void ScanAnswerText(const ExtractionText &text, const EngineRow &row, const std:
             return;
         const ExtractionRule rule = usenet ? row.extractUsenet : row.extractWeb;
         ResultEntry entry = rule(text, at + 1, marker.size(), current);
+        entry.Engine = row.resultsName;
         take(entry);
         from = at + 1;
     }

@@ -21,7 +21,6 @@ ResultEntry ExtractInfoseek(const ExtractionText &text, qsizetype j, qsizetype m
     c = text.CutField(c.stop + (web ? 18 : 12), "<", 2, CaseRule::Exact);
     r.Description = c.field;
     r.Score = web ? text.CutField(c.stop + 24, "%", 1, CaseRule::Exact).field : QByteArray("100");
-    r.Engine = "Infoseek";
     return r;
 }
 
@@ -39,7 +38,6 @@ ResultEntry ExtractExcite(const ExtractionText &text, qsizetype j, qsizetype mar
         r.Description = text.CutField(text.FindFrom(c.stop, "Summary:") + 17, "<p>", 3, CaseRule::Any).field;
     else
         r.Description = text.CutField(text.FindFrom(c.stop, "from:") + 6, "<p>", 3, CaseRule::Any).field;
-    r.Engine = "Excite";
     return r;
 }
 
@@ -52,7 +50,6 @@ ResultEntry ExtractAltaVistaWeb(const ExtractionText &text, qsizetype j, qsizety
     r.Title = c.field;
     r.Description = text.CutField(c.stop + 9, "<br>", 4, CaseRule::Any).field;
     r.Score = "100";
-    r.Engine = "Alta Vista";
     return r;
 }
 
@@ -63,7 +60,6 @@ ResultEntry ExtractAltaVistaUsenet(const ExtractionText &text, qsizetype j, qsiz
     r.Url = c.field;
     r.Title = text.CutField(c.stop + 2, kAnchorEnd, 4, CaseRule::Any).field;
     r.Score = "100";
-    r.Engine = "Alta Vista";
     return r;
 }
 
@@ -76,7 +72,6 @@ ResultEntry ExtractLycos(const ExtractionText &text, qsizetype j, qsizetype mark
     r.Title = c.field;
     r.Description = text.CutField(c.stop + 12, "</b><br>", 8, CaseRule::Exact).field;
     r.Score = "100%"; // Lycos alone carries the percent sign
-    r.Engine = "Lycos";
     return r;
 }
 
@@ -89,6 +84,5 @@ ResultEntry ExtractMagellan(const ExtractionText &text, qsizetype j, qsizetype m
     r.Title = c.field;
     r.Description = text.CutField(text.FindFrom(c.stop, "<font size=-1>") + 14, "</font>", 7, CaseRule::Exact).field;
     r.Score = "100";
-    r.Engine = "Magellan";
     return r;
 }

@@ -2,6 +2,7 @@
 
 #include "app/ProgramDir.h"
 #include "app/Yield.h"
+#include "persistence/SettingsStore.h"
 #include "results/HandOff.h"
 #include "ui/MessageBox.h"
 
@@ -78,6 +79,13 @@ void ClearSettings()
                        QStringLiteral("Trawlix"));
     settings.clear();
     settings.sync();
+}
+
+void PointEnginesAt(const QString &host, std::initializer_list<int> engines)
+{
+    for (int engine : engines)
+        SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"),
+                             QLatin1String(EngineTable()[engine].name), host);
 }
 
 QStringList OpenedDocuments() { return g_opened; }

@@ -43,6 +43,9 @@ private:
 QString SettingsFile();
 void ClearSettings();
 
+// Points the engine hosts of the settings store (section "Engines") at `host`: all five, or the given ones.
+void PointEnginesAt(const QString &host, std::initializer_list<int> engines = {0, 1, 2, 3, 4});
+
 // Documents handed to the browser since the last reset.
 QStringList OpenedDocuments();
 
