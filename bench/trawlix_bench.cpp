@@ -1,16 +1,17 @@
 // Prints a table of the program's figures: link counting and the results build. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/trawlix_bench
 #include "AnswerPages.h"
-#include "app/ProgramDir.h"
-#include "app/SearchState.h"
-#include "app/TextFile.h"
-#include "app/Yield.h"
-#include "engines/LinkCounter.h"
-#include "results/HandOff.h"
-#include "ui/Form1.h"
+#include "base/files/ProgramDir.h"
+#include "base/state/SearchState.h"
+#include "base/files/TextFile.h"
+#include "base/run/Yield.h"
+#include "base/engines/LinkCounter.h"
+#include "gui/OpenDocument.h"
+#include "gui/Form1.h"
+#include "base/run/SearchRun.h"
 
-#include "engines/HttpRetriever.h"
-#include "persistence/SettingsStore.h"
+#include "base/engines/HttpRetriever.h"
+#include "base/persistence/SettingsStore.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -114,6 +115,7 @@ int main(int argc, char *argv[])
     SearchState state;
     Form1 form(state);
     form.Load();
+    SearchRun &run = *form.findChild<SearchRun *>(QStringLiteral("searchRun"));
     QCoreApplication::processEvents();
     const double startUpMs = sinceStart.nsecsElapsed() / 1e6;
     const double idleMiB = ResidentMiB();
@@ -129,13 +131,13 @@ int main(int argc, char *argv[])
     for (int engine = 0; engine < EngineCount; ++engine) {
         int results = 0;
         pages << PageOf(engine, 256 * 1024, &results);
-        Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFileRead)), pages.last());
+        Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)), pages.last());
     }
     const int rounds = 5;
     timer.start();
     for (int r = 0; r < rounds; ++r)
         for (int engine = 0; engine < EngineCount; ++engine)
-            plainCount += PlainScan(pages[engine], EngineTable()[engine].countMarkerWeb);
+            plainCount += PlainScan(pages[engine], EngineTable()[engine].counting.markerWeb);
     const double plainMs = timer.nsecsElapsed() / 1e6 / rounds;
 
     state.LinkCount = 0;
@@ -143,8 +145,8 @@ int main(int argc, char *argv[])
     timer.restart();
     for (int r = 0; r < rounds; ++r)
         for (int engine = 0; engine < EngineCount; ++engine)
-            form.CountLinks(ProgramPath(QLatin1String(EngineTable()[engine].responseFileRead)),
-                            EngineTable()[engine].countMarkerWeb);
+            run.CountLinks(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)),
+                            EngineTable()[engine].counting.markerWeb);
     const double countMs = timer.nsecsElapsed() / 1e6 / rounds;
     const double stretchMs = LongestStretchNs() / 1e6;
     if (state.LinkCount != plainCount)
@@ -155,8 +157,8 @@ int main(int argc, char *argv[])
         timer.restart();
         for (int r = 0; r < rounds; ++r)
             for (int engine = 0; engine < EngineCount; ++engine)
-                CountMarkers(ProgramPath(QLatin1String(EngineTable()[engine].responseFileRead)),
-                             EngineTable()[engine].countMarkerWeb, halted, [&] { ++n; });
+                CountMarkers(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)),
+                             EngineTable()[engine].counting.markerWeb, halted, [&] { ++n; });
         Row("CountMarkers alone, without the label", timer.nsecsElapsed() / 1e6 / rounds, "ms");
     }
     Row("plain scan of five 256 KB pages", plainMs, "ms");
@@ -173,7 +175,7 @@ int main(int argc, char *argv[])
                                         : "http://host" + QByteArray::number(engine) + ".example/" + QByteArray::number(n) + "/",
                                  "Result " + QByteArray::number(n), "A description of the page for the bench.", 60};
         }
-        Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFileRead)), AnswerPage(engine, false, list));
+        Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)), AnswerPage(engine, false, list));
     }
     double buildMs = 0, workMs = 0, passMs = 0, buildStretch = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -183,7 +185,7 @@ int main(int argc, char *argv[])
         state.SearchText = QStringLiteral("bench");
         ResetLongestStretch();
         timer.restart();
-        form.BuildResults();
+        run.BuildResults();
         const qint64 total = timer.nsecsElapsed();
         buildMs += total / 1e6 / rounds;
         workMs += (total - PassTimeNs()) / 1e6 / rounds;
@@ -206,14 +208,14 @@ int main(int argc, char *argv[])
     for (const EngineRow &row : EngineTable())
         SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QLatin1String(row.name), host);
     qint64 lastAnswerAt = 0;
-    for (HttpRetriever *http : form.engineHttp)
-        QObject::connect(http, &HttpRetriever::ActivityReport, [&] { lastAnswerAt = clock.nsecsElapsed(); });
+    for (int engine = 0; engine < EngineCount; ++engine)
+        QObject::connect(run.Retriever(engine), &HttpRetriever::ActivityReport, [&] { lastAnswerAt = clock.nsecsElapsed(); });
     state = SearchState();
-    form.optAny->setChecked(true);
-    form.cboSearch->setEditText(QStringLiteral("library"));
+    form.findChild<QRadioButton *>(QStringLiteral("optAny"))->setChecked(true);
+    form.findChild<QComboBox *>(QStringLiteral("cboSearch"))->setEditText(QStringLiteral("library"));
     openedAt = 0;
     const qint64 findAt = clock.nsecsElapsed();
-    form.cmdFind->click();
+    form.findChild<QPushButton *>(QStringLiteral("cmdFind"))->click();
     while (openedAt == 0 && clock.nsecsElapsed() - findAt < 60'000'000'000LL)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const QByteArray searchPage = ReadFileBytes(ProgramPath(QStringLiteral("\\queries\\result.htm")));

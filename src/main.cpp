@@ -1,4 +1,4 @@
-#include "app/StartUp.h"
+#include "gui/StartUp.h"
 
 #include <QApplication>
 

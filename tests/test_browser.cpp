@@ -1,5 +1,5 @@
 // The results page in a real browser: nothing that a scraped field carries can run.
-#include "support/TestSupport.h"
+#include "support/WindowSupport.h"
 
 #include "AnswerPages.h"
 
@@ -62,7 +62,7 @@ private slots:
         folder.writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, hostile));
         w.state.LinkCount = 10;
         w.state.SearchText = QStringLiteral("<script>") + QString::fromLatin1(kMark) + QStringLiteral("query')</script>");
-        w.form->BuildResults();
+        w.ui.run->BuildResults();
         const QString page = folder.path(QStringLiteral("Queries/result.htm"));
         const QByteArray written = folder.read(QStringLiteral("Queries/result.htm"));
         QVERIFY(written.contains("<script>") && written.contains("onerror="));
@@ -81,5 +81,5 @@ private slots:
     }
 };
 
-TRAWLIX_TEST_MAIN(TestBrowser)
+TRAWLIX_WINDOW_TEST_MAIN(TestBrowser)
 #include "test_browser.moc"

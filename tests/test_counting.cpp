@@ -1,9 +1,9 @@
 // The engines' status lines and the counting of links in their answer pages.
-#include "support/TestSupport.h"
+#include "support/WindowSupport.h"
 
 #include "AnswerPages.h"
-#include "app/ProgramDir.h"
-#include "app/Yield.h"
+#include "base/files/ProgramDir.h"
+#include "base/run/Yield.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -49,10 +49,10 @@ private slots:
         Window w;
         folder->write(QStringLiteral("Queries/Excite.htm"), content);
         w.state.LinkCount = 5;
-        w.form->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Excite.htm")), marker);
+        w.ui.run->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Excite.htm")), marker);
         SetYieldEveryCall(true);
         QCOMPARE(w.state.LinkCount, qint64(5 + count));
-        QCOMPARE(w.form->Label13->text(), count ? QString::number(5 + count) : QString());
+        QCOMPARE(w.ui.Label13->text(), count ? QString::number(5 + count) : QString());
     }
 
     void label13FollowsEveryMatch()
@@ -61,12 +61,12 @@ private slots:
         folder->write(QStringLiteral("Queries/Lycos.htm"), "<dt>a<dt>b<dt>");
         QStringList shown;
         SetYieldHook([&](long long) {
-            const QString text = w.form->Label13->text();
+            const QString text = w.ui.Label13->text();
             if (shown.isEmpty() || shown.last() != text)
                 shown << text;
         });
-        w.form->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Lycos.htm")), "<dt>");
-        QCOMPARE(shown, (QStringList{"1", "2", "3"}));
+        w.ui.run->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Lycos.htm")), "<dt>");
+        QCOMPARE(shown, (Strings({"1", "2", "3"})));
     }
 
     void fixturePagesCountOneLinkPerResult_data()
@@ -75,7 +75,7 @@ private slots:
         QTest::addColumn<int>("collection");
         for (int engine = 0; engine < EngineCount; ++engine)
             for (int collection : {0, 1})
-                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(EngineTable()[engine].name).arg(collection)))
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(EngineTable()[engine].name)).arg(collection)))
                     << engine << collection;
     }
     void fixturePagesCountOneLinkPerResult()
@@ -84,10 +84,10 @@ private slots:
         QFETCH(int, collection);
         Window w;
         const EngineRow &row = EngineTable()[engine];
-        folder->writeProgramFile(row.responseFileWritten, AnswerPage(engine, collection == 1, Results(7)));
-        w.form->cboCol->setCurrentIndex(collection);
+        folder->writeProgramFile(row.responseFile.written, AnswerPage(engine, collection == 1, Results(7)));
+        w.ui.cboCol->setCurrentIndex(collection);
         w.state.*row.pending = true;
-        w.form->OnActivityReport(engine, 0);
+        w.ui.run->OnActivityReport(engine, 0);
         QCOMPARE(w.state.LinkCount, qint64(7));
         QVERIFY(!(w.state.*row.pending));
     }
@@ -111,12 +111,12 @@ private slots:
         QFETCH(QString, text);
         Window w;
         for (int engine = 0; engine < EngineCount; ++engine) {
-            w.form->OnPhaseReport(engine, code);
-            QCOMPARE(w.form->engineStatus[engine]->text(), text);
+            w.ui.run->OnPhaseReport(engine, code);
+            QCOMPARE(w.ui.engineStatus[engine]->text(), text);
         }
         w.state.SearchHalted = true;
-        w.form->OnPhaseReport(Lycos, code == 1 ? 2 : 1);
-        QCOMPARE(w.form->lblLycos->text(), text);
+        w.ui.run->OnPhaseReport(Lycos, code == 1 ? 2 : 1);
+        QCOMPARE(w.ui.lblLycos->text(), text);
     }
 
     void endReportsThatChangeNothing()
@@ -124,11 +124,11 @@ private slots:
         Window w;
         folder->write(QStringLiteral("Queries/Excite.htm"), "<dt><dt>");
         w.state.PendingExcite = true;
-        w.form->OnActivityReport(Excite, 1);
+        w.ui.run->OnActivityReport(Excite, 1);
         QVERIFY(w.state.PendingExcite);
         QCOMPARE(w.state.LinkCount, qint64(0));
         w.state.SearchHalted = true; // after Stop
-        w.form->OnActivityReport(Excite, 0);
+        w.ui.run->OnActivityReport(Excite, 0);
         QVERIFY(w.state.PendingExcite);
         QCOMPARE(w.state.LinkCount, qint64(0));
     }
@@ -138,7 +138,7 @@ private slots:
         Window w;
         w.state.PendingMagellan = true;
         w.state.LinkCount = 3;
-        w.form->OnActivityReport(Magellan, 0);
+        w.ui.run->OnActivityReport(Magellan, 0);
         QVERIFY(!w.state.PendingMagellan);
         QCOMPARE(w.state.LinkCount, qint64(3));
     }
@@ -148,7 +148,7 @@ private slots:
         Window w;
         folder->write(QStringLiteral("Queries/InfoSeek.htm"), "x</a></b> &nbsp; <br>y</A></B> &NBSP; <BR>");
         w.state.PendingInfoseek = true;
-        w.form->OnActivityReport(Infoseek, 0);
+        w.ui.run->OnActivityReport(Infoseek, 0);
         QCOMPARE(w.state.LinkCount, qint64(2));
     }
 
@@ -156,11 +156,11 @@ private slots:
     {
         Window w;
         folder->write(QStringLiteral("Queries/AltaVista.htm"), "<dt><a href=x> mailto: mailto:");
-        w.form->cboCol->setCurrentIndex(0);
-        w.form->OnActivityReport(AltaVista, 0);
+        w.ui.cboCol->setCurrentIndex(0);
+        w.ui.run->OnActivityReport(AltaVista, 0);
         QCOMPARE(w.state.LinkCount, qint64(1));
-        w.form->cboCol->setCurrentIndex(1); // switched during the search
-        w.form->OnActivityReport(AltaVista, 0);
+        w.ui.cboCol->setCurrentIndex(1); // switched during the search
+        w.ui.run->OnActivityReport(AltaVista, 0);
         QCOMPARE(w.state.LinkCount, qint64(3));
     }
 
@@ -174,11 +174,11 @@ private slots:
             if (w.state.LinkCount == 2)
                 w.state.SearchHalted = true;
         });
-        w.form->OnActivityReport(Excite, 0);
+        w.ui.run->OnActivityReport(Excite, 0);
         QCOMPARE(w.state.LinkCount, qint64(2));
         QVERIFY(!w.state.PendingExcite); // the handler still clears its flag
     }
 };
 
-TRAWLIX_TEST_MAIN(TestCounting)
+TRAWLIX_WINDOW_TEST_MAIN(TestCounting)
 #include "test_counting.moc"

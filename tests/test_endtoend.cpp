@@ -1,9 +1,9 @@
 // The real window and the real engine service, a separate process over loopback: type, Find It!, the page.
 #include "support/EngineServiceProcess.h"
 #include "support/TestHttpServer.h"
-#include "support/TestSupport.h"
+#include "support/WindowSupport.h"
 
-#include "persistence/SettingsStore.h"
+#include "base/persistence/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,10 +59,10 @@ private slots:
         QVERIFY2(service.started(), service.firstLine().constData());
         PointEnginesAt(service.host());
         Window w;
-        Form1 &f = *w.form;
-        f.optAny->setChecked(true);
-        QTest::keyClicks(f.cboSearch, query);
-        QTest::mouseClick(f.cmdFind, Qt::LeftButton);
+        Window &f = w;
+        f.ui.optAny->setChecked(true);
+        QTest::keyClicks(f.ui.cboSearch, query);
+        QTest::mouseClick(f.ui.cmdFind, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(OpenedDocuments().size(), 1, 30000);
 
         const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
@@ -85,8 +85,8 @@ private slots:
         // The table is closed exactly when the result numbered LinkCount was written.
         QCOMPARE(page.endsWith("</table>\r\n"), entries.last().number == linkCount);
         QCOMPARE(folder->read(QStringLiteral("searches")), query.toUtf8() + "\r\n");
-        QVERIFY(f.cmdFind->isEnabled());
-        QCOMPARE(f.cboSearch->itemText(0), query);
+        QVERIFY(f.ui.cmdFind->isEnabled());
+        QCOMPARE(f.ui.cboSearch->itemText(0), query);
     }
 
     void oneEngineRefusesAndOneNeverAnswers()
@@ -101,11 +101,11 @@ private slots:
         PointEnginesAt(QStringLiteral("127.0.0.1:%1").arg(TestHttpServer::RefusingPort()), {Excite});
         PointEnginesAt(hanging.host(), {AltaVista});
         Window w;
-        Form1 &f = *w.form;
-        f.txtMax->setText(QStringLiteral("2"));
-        f.optAny->setChecked(true);
-        QTest::keyClicks(f.cboSearch, QStringLiteral("e"));
-        f.cmdFind->click();
+        Window &f = w;
+        f.ui.txtMax->setText(QStringLiteral("2"));
+        f.ui.optAny->setChecked(true);
+        QTest::keyClicks(f.ui.cboSearch, QStringLiteral("e"));
+        f.ui.cmdFind->click();
         // The refused engine counts as answered at once; the hanging one holds the search to its limit.
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingExcite && !w.state.PendingInfoseek, 10000);
         QVERIFY(w.state.PendingAltaVista);
@@ -115,9 +115,9 @@ private slots:
         for (const Entry &e : Entries(page))
             engines.insert(e.engine);
         QCOMPARE(engines, (QSet<QByteArray>{"Infoseek", "Lycos", "Magellan"}));
-        QVERIFY(f.cmdFind->isEnabled());
+        QVERIFY(f.ui.cmdFind->isEnabled());
     }
 };
 
-TRAWLIX_TEST_MAIN(TestEndToEnd)
+TRAWLIX_WINDOW_TEST_MAIN(TestEndToEnd)
 #include "test_endtoend.moc"

@@ -4,8 +4,8 @@
 
 #include "EngineSearch.h"
 #include "EngineServer.h"
-#include "app/TextFile.h"
-#include "results/AnswerScan.h"
+#include "base/files/TextFile.h"
+#include "base/results/AnswerScan.h"
 
 #include <QTcpSocket>
 
@@ -87,7 +87,7 @@ private slots:
                 for (bool usenet : {false, true}) {
                     if (engine >= 3 && (usenet || QByteArray(mode) == "Exact"))
                         continue; // the client never asks these
-                    QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(engine).arg(mode).arg(usenet))) << engine << mode << usenet;
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(engine).arg(QLatin1String(mode)).arg(usenet))) << engine << QString::fromLatin1(mode) << usenet;
                 }
     }
     void requestsAreRead()
@@ -146,7 +146,7 @@ private slots:
         const QList<ResultEntry> results = Scan(engine, usenet, page);
         // Ten or more results, each counted once by the client's count marker.
         QCOMPARE(results.size(), EngineResultCount(engine));
-        const QByteArray marker = usenet ? EngineTable()[engine].countMarkerUsenet : EngineTable()[engine].countMarkerWeb;
+        const QByteArray marker = usenet ? EngineTable()[engine].counting.markerUsenet : EngineTable()[engine].counting.markerWeb;
         QCOMPARE(page.toLower().count(marker), qsizetype(results.size()));
         for (const ResultEntry &e : results) {
             QVERIFY(!e.Url.isEmpty());
@@ -193,13 +193,13 @@ private slots:
                                       SourcePath(QStringLiteral("tools/engine-service/sample-catalogue.txt"))});
         QVERIFY2(service.started(), service.firstLine().constData());
         QTcpSocket socket;
-        socket.connectToHost(QStringLiteral("127.0.0.1"), service.host().section(':', 1).toUShort());
+        socket.connectToHost(QStringLiteral("127.0.0.1"), service.host().section(QLatin1Char(':'), 1).toUShort());
         QVERIFY(socket.waitForConnected(5000));
         // A request that never ends, of any size, does not stop the service from answering others.
         socket.write(QByteArray(100 * 1024, 'x'));
         QVERIFY(socket.waitForBytesWritten(5000));
         QTcpSocket second;
-        second.connectToHost(QStringLiteral("127.0.0.1"), service.host().section(':', 1).toUShort());
+        second.connectToHost(QStringLiteral("127.0.0.1"), service.host().section(QLatin1Char(':'), 1).toUShort());
         QVERIFY(second.waitForConnected(5000));
         second.write("GET /cgi-bin/pursuit?query=dog HTTP/1.1\r\nHost: anything.example\r\n\r\n");
         QByteArray answer;

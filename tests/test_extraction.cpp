@@ -2,11 +2,10 @@
 #include "support/TestSupport.h"
 
 #include "AnswerPages.h"
-#include "app/TextFile.h"
-#include "results/AnswerScan.h"
-#include "results/ExtractionRules.h"
+#include "base/files/TextFile.h"
+#include "base/results/AnswerScan.h"
+#include "base/results/ExtractionRules.h"
 
-#include <QComboBox>
 
 using namespace TestSupport;
 
@@ -88,10 +87,10 @@ private slots:
     {
         // Lycos at position 1: address 12..19, title from 22, description from 42.
         const QByteArray lycos = ") <a href=\"abcdefgh\">Title</a>0123456789Xdesc</b><br>";
-        QCOMPARE(Scan(Lycos, 0, lycos), QStringList{"abcdefgh|Title|100%|desc|Lycos"});
+        QCOMPARE(Scan(Lycos, 0, lycos), Strings({"abcdefgh|Title|100%|desc|Lycos"}));
         // Infoseek at position 1: position 12 (the quote) is skipped.
         const QByteArray infoseek = "<b><a href=\"http://a/\">T</a>12345678901234567D <123456789012345678901239%";
-        QCOMPARE(Scan(Infoseek, 0, infoseek), QStringList{"http://a/|T|9|D|Infoseek"});
+        QCOMPARE(Scan(Infoseek, 0, infoseek), Strings({"http://a/|T|9|D|Infoseek"}));
     }
 
     void fixturePagesYieldTheirResults_data()
@@ -100,14 +99,14 @@ private slots:
         QTest::addColumn<int>("collection");
         QTest::addColumn<QStringList>("expected");
         const QString d = QStringLiteral("Some words");
-        QTest::newRow("Infoseek Web") << 2 << 0 << QStringList{"http://e/1|One|87|Some words|Infoseek", "http://e/2|Two|3|Some words|Infoseek"};
-        QTest::newRow("Infoseek News") << 2 << 1 << QStringList{"http://e/1|One|100|From Some words|Infoseek", "http://e/2|Two|100|From Some words|Infoseek"};
-        QTest::newRow("Excite Web") << 1 << 0 << QStringList{"http://e/1|One|87|Some words|Excite", "http://e/2|Two|3|Some words|Excite"};
-        QTest::newRow("Excite News") << 1 << 1 << QStringList{"http://e/1|One|87|Some words|Excite", "http://e/2|Two|3|Some words|Excite"};
-        QTest::newRow("AltaVista Web") << 0 << 0 << QStringList{"http://e/1|One|100|Some words|Alta Vista", "http://e/2|Two|100|Some words|Alta Vista"};
-        QTest::newRow("AltaVista News") << 0 << 1 << QStringList{"http://e/1|One|100||Alta Vista", "http://e/2|Two|100||Alta Vista"};
-        QTest::newRow("Lycos") << 3 << 0 << QStringList{"http://e/1|One|100%|Some words|Lycos", "http://e/2|Two|100%|Some words|Lycos"};
-        QTest::newRow("Magellan") << 4 << 0 << QStringList{"http://e/1|One|100|Some words|Magellan", "http://e/2|Two|100|Some words|Magellan"};
+        QTest::newRow("Infoseek Web") << 2 << 0 << Strings({"http://e/1|One|87|Some words|Infoseek", "http://e/2|Two|3|Some words|Infoseek"});
+        QTest::newRow("Infoseek News") << 2 << 1 << Strings({"http://e/1|One|100|From Some words|Infoseek", "http://e/2|Two|100|From Some words|Infoseek"});
+        QTest::newRow("Excite Web") << 1 << 0 << Strings({"http://e/1|One|87|Some words|Excite", "http://e/2|Two|3|Some words|Excite"});
+        QTest::newRow("Excite News") << 1 << 1 << Strings({"http://e/1|One|87|Some words|Excite", "http://e/2|Two|3|Some words|Excite"});
+        QTest::newRow("AltaVista Web") << 0 << 0 << Strings({"http://e/1|One|100|Some words|Alta Vista", "http://e/2|Two|100|Some words|Alta Vista"});
+        QTest::newRow("AltaVista News") << 0 << 1 << Strings({"http://e/1|One|100||Alta Vista", "http://e/2|Two|100||Alta Vista"});
+        QTest::newRow("Lycos") << 3 << 0 << Strings({"http://e/1|One|100%|Some words|Lycos", "http://e/2|Two|100%|Some words|Lycos"});
+        QTest::newRow("Magellan") << 4 << 0 << Strings({"http://e/1|One|100|Some words|Magellan", "http://e/2|Two|100|Some words|Magellan"});
     }
     void fixturePagesYieldTheirResults()
     {
@@ -128,43 +127,43 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("Infoseek markers in capitals")
             << 2 << 1 << QByteArray("<B><A HREF=\"u\">t</a>12345678901d <")
-            << QStringList{"u|t|100|d|Infoseek"};
+            << Strings({"u|t|100|d|Infoseek"});
         QTest::newRow("Infoseek title closed in capitals runs on")
             << 2 << 1 << QByteArray("<b><a href=\"u\">t</A>x</a>12345678901d <")
-            << QStringList{"u|t</A>x|100|d|Infoseek"};
+            << Strings({"u|t</A>x|100|d|Infoseek"});
         QTest::newRow("Lycos title closed in capitals runs to the end")
             << 3 << 0 << QByteArray(") <a href=\"u\">t</A>and the rest")
-            << QStringList{"u|t</A>and the rest|100%||Lycos"};
+            << Strings({"u|t</A>and the rest|100%||Lycos"});
         QTest::newRow("Magellan title closed in capitals runs on")
             << 4 << 0 << QByteArray("border=0><a href=\"u\">12345678901234t</A>x</a><font size=-1>d</font>")
-            << QStringList{"u|t</A>x|100|d|Magellan"};
+            << Strings({"u|t</A>x|100|d|Magellan"});
         QTest::newRow("Excite title closed in capitals is cut there")
             << 1 << 0 << QByteArray("<dt><font color=#ff0000><b>50%\"u\">t</A> Summary:123456789d<P>")
-            << QStringList{"u|t|50|d|Excite"};
+            << Strings({"u|t|50|d|Excite"});
         QTest::newRow("AltaVista title closed in capitals is cut there")
             << 0 << 0 << QByteArray("<dt><a href=\"u\"><strong>t</STRONG></a><dd>d<BR>")
-            << QStringList{"u|t|100|d|Alta Vista"};
+            << Strings({"u|t|100|d|Alta Vista"});
         QTest::newRow("Infoseek description of three keeps two")
             << 2 << 1 << QByteArray("<b><a href=\"u\">t</a>12345678901abc<")
-            << QStringList{"u|t|100|ab|Infoseek"};
+            << Strings({"u|t|100|ab|Infoseek"});
         QTest::newRow("Infoseek description starting at <")
             << 2 << 1 << QByteArray("<b><a href=\"u\">t</a>12345678901<b>")
-            << QStringList{"u|t|100||Infoseek"};
+            << Strings({"u|t|100||Infoseek"});
         QTest::newRow("Excite without a quote after the score")
             << 1 << 1 << QByteArray("x\">T</a><dt><font color=#ff0000><b>50% no quote here")
-            << QStringList{"x|T|50|/a><dt><font color=#ff0000><b>50% no quote here|Excite"};
+            << Strings({"x|T|50|/a><dt><font color=#ff0000><b>50% no quote here|Excite"});
         QTest::newRow("page ends inside an address")
             << 3 << 0 << QByteArray(") <a href=\"http://cut.off/pa")
-            << QStringList{"http://cut.off/pa|||Lycos"}.replaceInStrings("||Lycos", "|100%||Lycos");
+            << Strings({"http://cut.off/pa|||Lycos"}).replaceInStrings(QStringLiteral("||Lycos"), QStringLiteral("|100%||Lycos"));
         QTest::newRow("marker inside an earlier description")
             << 3 << 0 << QByteArray(") <a href=\"a\">A</a>12345678901x) <a href=\"b\">B</a></b><br>")
-            << QStringList{"a|A|100%|x) <a href=\"b\">B</a>|Lycos", "b|B|100%||Lycos"};
+            << Strings({"a|A|100%|x) <a href=\"b\">B</a>|Lycos", "b|B|100%||Lycos"});
         QTest::newRow("AltaVista news marker")
             << 0 << 1 << QByteArray("<a href=x>Web</a> <a href=\"u\">t</a>")
-            << QStringList{"u|t|100||Alta Vista"};
+            << Strings({"u|t|100||Alta Vista"});
         QTest::newRow("lone LF counts as a character")
             << 3 << 0 << QByteArray(") <a href=\"u\">t</a>\n2345678901d</b><br>")
-            << QStringList{"u|t|100%|d|Lycos"};
+            << Strings({"u|t|100%|d|Lycos"});
     }
     void edgeCases()
     {
@@ -178,7 +177,7 @@ private slots:
     void markerSplitByALineEndIsFound()
     {
         const QByteArray file = ") <a hr\r\nef=\"u\">t</a>12345678901d</b><br>";
-        QCOMPARE(Scan(Lycos, 0, SplitLines(file).join()), QStringList{"u|t|100%|d|Lycos"});
+        QCOMPARE(Scan(Lycos, 0, SplitLines(file).join()), Strings({"u|t|100%|d|Lycos"}));
     }
 
     void collectionChangeTakesEffectAtTheNextRule()
@@ -192,7 +191,7 @@ private slots:
                            taken << QString::fromLatin1(e.Url);
                            collection = 1;
                        });
-        QCOMPARE(taken, (QStringList{"w", "n"}));
+        QCOMPARE(taken, (Strings({"w", "n"})));
     }
 };
 

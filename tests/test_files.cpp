@@ -1,6 +1,6 @@
 // The text-file convention, FileExists, ReadWholeFile and the path routine below the program folder.
-#include "app/ProgramDir.h"
-#include "app/TextFile.h"
+#include "base/files/ProgramDir.h"
+#include "base/files/TextFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -74,7 +74,7 @@ private slots:
         folder.write(QStringLiteral("Queries/result.HTM"), "b");
         folder.write(QStringLiteral("Queries/keep.txt"), "c");
         DeleteMatchingFiles(QStringLiteral("\\queries\\*.htm"));
-        QCOMPARE(QDir(folder.path(QStringLiteral("Queries"))).entryList(QDir::Files), QStringList{"keep.txt"});
+        QCOMPARE(QDir(folder.path(QStringLiteral("Queries"))).entryList(QDir::Files), TestSupport::Strings({"keep.txt"}));
     }
 };
 

@@ -1,7 +1,7 @@
 // The history of queries in the file "searches" and the query box's list.
-#include "support/TestSupport.h"
+#include "support/WindowSupport.h"
 
-#include "persistence/SearchHistory.h"
+#include "base/persistence/SearchHistory.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,10 +18,10 @@ QStringList ListOf(const QComboBox *box)
     return items;
 }
 
-void Add(Form1 &f, const QString &query)
+void Add(Window &f, const QString &query)
 {
-    f.cboSearch->setEditText(query);
-    f.UpdateHistory(1);
+    f.ui.cboSearch->setEditText(query);
+    f.ui.run->UpdateHistory(1);
 }
 } // namespace
 
@@ -33,11 +33,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("queries");
         QTest::addColumn<QByteArray>("file");
-        QTest::newRow("differ by case") << QStringList{"Red dog", "red dog"} << QByteArray("Red dog\r\nred dog\r\n");
-        QTest::newRow("trailing blank") << QStringList{"cat", "cat "} << QByteArray("cat\r\ncat \r\n");
-        QTest::newRow("repeat leaves the file") << QStringList{"a", "b", "a"} << QByteArray("a\r\nb\r\n");
-        QTest::newRow("empty query once") << QStringList{"", "x", ""} << QByteArray("\r\nx\r\n");
-        QTest::newRow("leading blanks kept") << QStringList{"  two  words"} << QByteArray("  two  words\r\n");
+        QTest::newRow("differ by case") << Strings({"Red dog", "red dog"}) << QByteArray("Red dog\r\nred dog\r\n");
+        QTest::newRow("trailing blank") << Strings({"cat", "cat "}) << QByteArray("cat\r\ncat \r\n");
+        QTest::newRow("repeat leaves the file") << Strings({"a", "b", "a"}) << QByteArray("a\r\nb\r\n");
+        QTest::newRow("empty query once") << Strings({"", "x", ""}) << QByteArray("\r\nx\r\n");
+        QTest::newRow("leading blanks kept") << Strings({"  two  words"}) << QByteArray("  two  words\r\n");
     }
     void queriesAreKeptExactly()
     {
@@ -45,7 +45,7 @@ private slots:
         QFETCH(QByteArray, file);
         Window w;
         for (const QString &query : queries)
-            Add(*w.form, query);
+            Add(w, query);
         QCOMPARE(folder->read(QStringLiteral("searches")), file);
     }
 
@@ -53,22 +53,22 @@ private slots:
     {
         folder->write(QStringLiteral("searches"), "zebra\r\n\r\napple\r\n\r\nmango\r\n");
         Window w;
-        QCOMPARE(ListOf(w.form->cboSearch), (QStringList{"zebra", "apple", "mango"}));
+        QCOMPARE(ListOf(w.ui.cboSearch), (Strings({"zebra", "apple", "mango"})));
         // A repeated query stays where it was.
-        Add(*w.form, QStringLiteral("apple"));
-        w.form->UpdateHistory(2);
-        QCOMPARE(ListOf(w.form->cboSearch), (QStringList{"zebra", "apple", "mango"}));
+        Add(w, QStringLiteral("apple"));
+        w.ui.run->UpdateHistory(2);
+        QCOMPARE(ListOf(w.ui.cboSearch), (Strings({"zebra", "apple", "mango"})));
         QCOMPARE(folder->read(QStringLiteral("searches")), QByteArray("zebra\r\n\r\napple\r\n\r\nmango\r\n"));
     }
 
     void noHistoryNoFile()
     {
         Window w;
-        QCOMPARE(w.form->cboSearch->count(), 0);
+        QCOMPARE(w.ui.cboSearch->count(), 0);
         QVERIFY(!folder->exists(QStringLiteral("searches")));
-        w.form->UpdateHistory(2);
+        w.ui.run->UpdateHistory(2);
         QVERIFY(!folder->exists(QStringLiteral("searches")));
-        w.form->UpdateHistory(7); // any other mode does nothing
+        w.ui.run->UpdateHistory(7); // any other mode does nothing
         QVERIFY(!folder->exists(QStringLiteral("searches")));
     }
 
@@ -78,8 +78,8 @@ private slots:
         const QByteArray longLine(100000, 'q');
         folder->write(QStringLiteral("searches"), odd + "\r\n" + longLine + "\r\n");
         Window w;
-        QCOMPARE(w.form->cboSearch->count(), 2);
-        Add(*w.form, QStringLiteral("new one"));
+        QCOMPARE(w.ui.cboSearch->count(), 2);
+        Add(w, QStringLiteral("new one"));
         QCOMPARE(folder->read(QStringLiteral("searches")), odd + "\r\n" + longLine + "\r\nnew one\r\n");
     }
 
@@ -87,17 +87,17 @@ private slots:
     {
         folder->write(QStringLiteral("searches"), "one\r\ntwo\r\n");
         Window w;
-        w.form->cboSearch->setEditText(QStringLiteral("typed"));
-        w.form->Command1->click();
+        w.ui.cboSearch->setEditText(QStringLiteral("typed"));
+        w.ui.Command1->click();
         QVERIFY(!folder->exists(QStringLiteral("searches")));
-        QCOMPARE(w.form->cboSearch->count(), 0);
-        QCOMPARE(w.form->cboSearch->currentText(), QString());
+        QCOMPARE(w.ui.cboSearch->count(), 0);
+        QCOMPARE(w.ui.cboSearch->currentText(), QString());
         // Without a file: the box is emptied all the same, without a message.
-        w.form->cboSearch->addItem(QStringLiteral("left"));
-        w.form->Command1->click();
-        QCOMPARE(w.form->cboSearch->count(), 0);
+        w.ui.cboSearch->addItem(QStringLiteral("left"));
+        w.ui.Command1->click();
+        QCOMPARE(w.ui.cboSearch->count(), 0);
         // The next query creates the file again with one line.
-        Add(*w.form, QStringLiteral("fresh"));
+        Add(w, QStringLiteral("fresh"));
         QCOMPARE(folder->read(QStringLiteral("searches")), QByteArray("fresh\r\n"));
     }
 
@@ -106,10 +106,10 @@ private slots:
         // A folder where the file should be: it can be neither read as a file nor replaced.
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("searches")));
         Window w;
-        w.form->cboSearch->addItem(QStringLiteral("kept"));
-        Add(*w.form, QStringLiteral("query"));
-        w.form->UpdateHistory(2);
-        QCOMPARE(ListOf(w.form->cboSearch), QStringList{"kept"});
+        w.ui.cboSearch->addItem(QStringLiteral("kept"));
+        Add(w, QStringLiteral("query"));
+        w.ui.run->UpdateHistory(2);
+        QCOMPARE(ListOf(w.ui.cboSearch), Strings({"kept"}));
         QVERIFY(QFileInfo(folder->path(QStringLiteral("searches"))).isDir());
     }
 
@@ -124,5 +124,5 @@ private slots:
     }
 };
 
-TRAWLIX_TEST_MAIN(TestHistory)
+TRAWLIX_WINDOW_TEST_MAIN(TestHistory)
 #include "test_history.moc"

@@ -2,7 +2,7 @@
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
-#include "engines/HttpRetriever.h"
+#include "base/engines/HttpRetriever.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>

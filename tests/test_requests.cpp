@@ -1,11 +1,11 @@
 // Each engine's request for every mode and collection, as it reaches a real server.
 #include "support/TestHttpServer.h"
-#include "support/TestSupport.h"
+#include "support/WindowSupport.h"
 
-#include "app/ProgramDir.h"
-#include "engines/EngineRequests.h"
-#include "engines/HttpRetriever.h"
-#include "persistence/SettingsStore.h"
+#include "base/files/ProgramDir.h"
+#include "base/engines/EngineRequests.h"
+#include "base/engines/HttpRetriever.h"
+#include "base/persistence/SettingsStore.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,11 +17,11 @@ class TestRequests : public ProgramTest {
     Q_OBJECT
     std::unique_ptr<TestHttpServer> server;
 
-    void Select(Form1 &f, const QString &mode, int collection)
+    void Select(Window &f, const QString &mode, int collection)
     {
-        QRadioButton *button = mode == QLatin1String("Any") ? f.optAny : mode == QLatin1String("All") ? f.optAll : f.optExact;
+        QRadioButton *button = mode == QLatin1String("Any") ? f.ui.optAny : mode == QLatin1String("All") ? f.ui.optAll : f.ui.optExact;
         button->setChecked(true);
-        f.cboCol->setCurrentIndex(collection);
+        f.ui.cboCol->setCurrentIndex(collection);
     }
 
 private slots:
@@ -78,18 +78,18 @@ private slots:
         QFETCH(int, collection);
         QFETCH(QByteArray, target);
         Window w;
-        Form1 &f = *w.form;
+        Window &f = w;
         Select(f, mode, collection);
         w.state.EncodedQuery = QStringLiteral("big+red+dog");
         bool &pending = w.state.*EngineTable()[engine].pending;
         pending = true;
-        f.QueryEngine(engine);
+        f.ui.run->QueryEngine(engine);
         // The output file is set whether or not anything is sent.
-        QCOMPARE(f.engineHttp[engine]->OutputFile(), ProgramPath(QLatin1String(EngineTable()[engine].responseFileWritten)));
+        QCOMPARE(f.ui.engineHttp[engine]->OutputFile(), ProgramPath(QLatin1String(EngineTable()[engine].responseFile.written)));
         if (target.isEmpty()) {
             QVERIFY(!pending);
-            QCOMPARE(f.engineStatus[engine]->text(), QStringLiteral("Doesn't support search."));
-            QVERIFY(!f.engineHttp[engine]->IsBusy());
+            QCOMPARE(f.ui.engineStatus[engine]->text(), QStringLiteral("Doesn't support search."));
+            QVERIFY(!f.ui.engineHttp[engine]->IsBusy());
             QTest::qWait(50);
             QVERIFY(server->targets().isEmpty());
         } else {
@@ -116,7 +116,7 @@ private slots:
         QFETCH(QByteArray, target);
         Window w;
         w.state.EncodedQuery = encoded;
-        w.form->QueryEngine(engine);
+        w.ui.run->QueryEngine(engine);
         QTRY_COMPARE_WITH_TIMEOUT(server->targets().size(), 1, 5000);
         QCOMPARE(server->targets().first(), target);
     }
@@ -124,20 +124,20 @@ private slots:
     void noModeSelected()
     {
         Window w;
-        Form1 &f = *w.form;
-        for (QRadioButton *b : {f.optAll, f.optAny, f.optExact}) {
+        Window &f = w;
+        for (QRadioButton *b : {f.ui.optAll, f.ui.optAny, f.ui.optExact}) {
             b->setAutoExclusive(false);
             b->setChecked(false);
         }
         w.state.EncodedQuery = QStringLiteral("x");
         for (int engine = 0; engine < EngineCount; ++engine) {
             w.state.*EngineTable()[engine].pending = true;
-            f.QueryEngine(engine);
+            f.ui.run->QueryEngine(engine);
         }
         // AltaVista, Excite and Infoseek send nothing and stay pending; Lycos and Magellan say they cannot.
         QVERIFY(w.state.PendingAltaVista && w.state.PendingExcite && w.state.PendingInfoseek);
         QVERIFY(!w.state.PendingLycos && !w.state.PendingMagellan);
-        QCOMPARE(f.lblExcite->text(), QStringLiteral("Waiting."));
+        QCOMPARE(f.ui.lblExcite->text(), QStringLiteral("Waiting."));
         QTest::qWait(50);
         QVERIFY(server->targets().isEmpty());
     }
@@ -152,5 +152,5 @@ private slots:
     }
 };
 
-TRAWLIX_TEST_MAIN(TestRequests)
+TRAWLIX_WINDOW_TEST_MAIN(TestRequests)
 #include "test_requests.moc"

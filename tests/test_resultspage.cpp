@@ -1,10 +1,10 @@
 // The merged results page, the progress window and the hand-off.
-#include "support/TestSupport.h"
+#include "support/WindowSupport.h"
 
 #include "AnswerPages.h"
-#include "results/HandOff.h"
-#include "results/ResultsPage.h"
-#include "app/Yield.h"
+#include "gui/OpenDocument.h"
+#include "base/results/ResultsPage.h"
+#include "base/run/Yield.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -197,13 +197,13 @@ private slots:
     {
         Window w;
         for (int engine = 0; engine < EngineCount; ++engine)
-            folder->writeProgramFile(EngineTable()[engine].responseFileWritten,
+            folder->writeProgramFile(EngineTable()[engine].responseFile.written,
                                      AnswerPage(engine, false,
                                                 {{"http://e" + QByteArray::number(engine) + "/", "Title", "Words", 80},
                                                  {"http://shared/", "Shared", "Same page", 70}}));
         w.state.LinkCount = 10;
         w.state.SearchText = QStringLiteral("red  dog ");
-        w.form->BuildResults();
+        w.ui.run->BuildResults();
         const QByteArray expected = Opening(10, "red  dog ")
             + Block(1, "http://e2/", "Title", "Words", "80", "Infoseek")
             + Block(2, "http://shared/", "Shared", "Same page", "70", "Infoseek")
@@ -214,20 +214,20 @@ private slots:
         QCOMPARE(Page(), expected);
         QCOMPARE(OpenedDocuments(), QStringList{PagePath()});
         // The hand-off reset the window.
-        QVERIFY(w.form->cmdFind->isEnabled());
-        QVERIFY(!w.form->cmdStop->isEnabled());
-        QVERIFY(!w.form->frmParse());
+        QVERIFY(w.ui.cmdFind->isEnabled());
+        QVERIFY(!w.ui.cmdStop->isEnabled());
+        QVERIFY(!w.ui.frmParse());
     }
 
     void usenetBuild()
     {
         Window w;
-        w.form->cboCol->setCurrentIndex(1);
+        w.ui.cboCol->setCurrentIndex(1);
         folder->writeProgramFile("\\Queries\\AltaVista.htm", AnswerPage(AltaVista, true, {{"news:1", "Subject", "who@x", 0}}));
         folder->writeProgramFile("\\Queries\\InfoSeek.htm", AnswerPage(Infoseek, true, {{"news:2", "Other", "who@y", 0}}));
         w.state.LinkCount = 2;
         w.state.SearchText = QStringLiteral("q");
-        w.form->BuildResults();
+        w.ui.run->BuildResults();
         QCOMPARE(Page(), Opening(2, "q") + Block(1, "news:2", "Other", "From who@y", "100", "Infoseek")
                              + Block(2, "news:1", "Subject", "Not available.", "100", "Alta Vista") + kClosing);
     }
@@ -237,10 +237,10 @@ private slots:
         Window w;
         folder->write(QStringLiteral("Queries/Excite.htm"), "no results here");
         w.state.LinkCount = 4;
-        w.form->BuildResults();
+        w.ui.run->BuildResults();
         QVERIFY(!folder->exists(QStringLiteral("Queries/result.htm")));
         QCOMPARE(OpenedDocuments(), QStringList{PagePath()}); // asked all the same; nothing opens
-        QVERIFY(w.form->cmdFind->isEnabled());
+        QVERIFY(w.ui.cmdFind->isEnabled());
         QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
     }
 
@@ -249,9 +249,9 @@ private slots:
         Window w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
         w.state.LinkCount = 5;
-        w.form->BuildResults();
+        w.ui.run->BuildResults();
         const QByteArray page = Page();
-        w.form->BuildResults();
+        w.ui.run->BuildResults();
         QCOMPARE(Page(), page);
         QCOMPARE(OpenedDocuments().size(), 1);
     }
@@ -267,10 +267,10 @@ private slots:
             QStringList labels;
             FrmParse *seen = nullptr;
             SetYieldHook([&](long long) {
-                if (FrmParse *p = w.form->frmParse()) {
+                if (FrmParse *p = w.ui.frmParse()) {
                     seen = p;
-                    if (labels.isEmpty() || labels.last() != p->lblDone->text())
-                        labels << p->lblDone->text();
+                    if (labels.isEmpty() || labels.last() != Find<QLabel>(p, "lblDone")->text())
+                        labels << Find<QLabel>(p, "lblDone")->text();
                 }
             });
             w.state.ResultsBuilding = false;
@@ -278,34 +278,34 @@ private slots:
             w.state.ResultsProcessed = 0; // as Find It! leaves them
             QFile::remove(PagePath());
             w.state.LinkCount = 4;
-            w.form->BuildResults();
+            w.ui.run->BuildResults();
             SetYieldHook({});
             QVERIFY(seen);
-            QCOMPARE(labels, (QStringList{"0%", "25%", "50%", "75%", "100%"}));
-            QVERIFY(!w.form->frmParse());
+            QCOMPARE(labels, (Strings({"0%", "25%", "50%", "75%", "100%"})));
+            QVERIFY(!w.ui.frmParse());
         }
     }
 
     void buttonsDisabledBeforeTheFirstYield()
     {
         Window w;
-        w.form->cmdStop->setEnabled(true);
-        w.form->cmdAdd->setEnabled(true);
+        w.ui.cmdStop->setEnabled(true);
+        w.ui.cmdAdd->setEnabled(true);
         bool checked = false;
         SetYieldHook([&](long long call) {
             if (call == 1) {
                 checked = true;
-                QVERIFY(!w.form->cmdStop->isEnabled() && !w.form->cmdFind->isEnabled()
-                        && !w.form->cmdAdd->isEnabled());
-                QVERIFY(w.form->frmParse() && w.form->frmParse()->isVisible());
-                QCOMPARE(w.form->frmParse()->windowTitle(), QStringLiteral("Preparing results..."));
+                QVERIFY(!w.ui.cmdStop->isEnabled() && !w.ui.cmdFind->isEnabled()
+                        && !w.ui.cmdAdd->isEnabled());
+                QVERIFY(w.ui.frmParse() && w.ui.frmParse()->isVisible());
+                QCOMPARE(w.ui.frmParse()->windowTitle(), QStringLiteral("Preparing results..."));
             }
         });
         w.state.LinkCount = 1;
-        w.form->BuildResults();
+        w.ui.run->BuildResults();
         QVERIFY(checked);
     }
 };
 
-TRAWLIX_TEST_MAIN(TestResultsPage)
+TRAWLIX_WINDOW_TEST_MAIN(TestResultsPage)
 #include "test_resultspage.moc"

@@ -1,12 +1,12 @@
 // One search from Find It! to the reset: encoding, countdown, Add 30 Sec., the poll, Stop, the three ends and
 // what runs nested inside a count.
 #include "support/TestHttpServer.h"
-#include "support/TestSupport.h"
+#include "support/WindowSupport.h"
 
 #include "AnswerPages.h"
-#include "app/Yield.h"
-#include "engines/HttpRetriever.h"
-#include "persistence/SettingsStore.h"
+#include "base/run/Yield.h"
+#include "base/engines/HttpRetriever.h"
+#include "base/persistence/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,34 +29,34 @@ QList<AnswerResult> Results(const QByteArray &prefix, int n)
     return results;
 }
 
-void CheckOnly(Form1 &f, std::initializer_list<int> engines)
+void CheckOnly(Window &f, std::initializer_list<int> engines)
 {
-    for (QCheckBox *box : f.engineCheck)
+    for (QCheckBox *box : f.ui.engineCheck)
         box->setChecked(false);
     for (int engine : engines)
-        f.engineCheck[engine]->setChecked(true);
+        f.ui.engineCheck[engine]->setChecked(true);
 }
 
-void Find(Form1 &f, const QString &query)
+void Find(Window &f, const QString &query)
 {
-    f.cboSearch->setEditText(query);
-    f.cmdFind->click();
+    f.ui.cboSearch->setEditText(query);
+    f.ui.cmdFind->click();
 }
 
-void VerifyIdle(Form1 &f)
+void VerifyIdle(Window &f)
 {
-    QCOMPARE(f.windowTitle(), QStringLiteral("Trawlix"));
-    QVERIFY(f.lblTime->text().isEmpty());
-    QVERIFY(f.Label13->text().isEmpty());
-    for (QLabel *status : f.engineStatus)
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("Trawlix"));
+    QVERIFY(f.ui.lblTime->text().isEmpty());
+    QVERIFY(f.ui.Label13->text().isEmpty());
+    for (QLabel *status : f.ui.engineStatus)
         QCOMPARE(status->text(), QStringLiteral("Waiting."));
-    QVERIFY(f.cboSearch->currentText().isEmpty());
-    QCOMPARE(f.focusWidget(), f.cboSearch); // the window's focus, also while another window is active
-    QVERIFY(f.cmdFind->isEnabled());
-    QVERIFY(!f.cmdStop->isEnabled());
-    QVERIFY(!f.cmdAdd->isEnabled());
-    QVERIFY(!f.tmrTime->isActive());
-    QVERIFY(!f.Timer1->isActive());
+    QVERIFY(f.ui.cboSearch->currentText().isEmpty());
+    QCOMPARE(f.form->focusWidget(), f.ui.cboSearch); // the window's focus, also while another window is active
+    QVERIFY(f.ui.cmdFind->isEnabled());
+    QVERIFY(!f.ui.cmdStop->isEnabled());
+    QVERIFY(!f.ui.cmdAdd->isEnabled());
+    QVERIFY(!f.ui.tmrTime->isActive());
+    QVERIFY(!f.ui.Timer1->isActive());
     QVERIFY(f.state.SearchHalted);
     QCOMPARE(f.state.LinkCount, qint64(0));
     QCOMPARE(f.state.TimeLeft, 0);
@@ -79,15 +79,15 @@ private slots:
     void emptyQueryChangesNothing()
     {
         Window w;
-        MessageBoxTesting::QueueAnswer(QMessageBox::Ok);
-        Find(*w.form, QString());
-        QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{"Please enter a query."});
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        Find(w, QString());
+        QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"Please enter a query."}));
         QCOMPARE(MessageBoxTesting::ShownBoxes().first().icon, BoxIcon::Exclamation);
-        QVERIFY(w.form->cmdFind->isEnabled());
-        QVERIFY(!w.form->cmdStop->isEnabled());
-        QVERIFY(!w.form->tmrTime->isActive() && !w.form->Timer1->isActive());
+        QVERIFY(w.ui.cmdFind->isEnabled());
+        QVERIFY(!w.ui.cmdStop->isEnabled());
+        QVERIFY(!w.ui.tmrTime->isActive() && !w.ui.Timer1->isActive());
         QCOMPARE(w.form->windowTitle(), QStringLiteral("Trawlix"));
-        QVERIFY(w.form->Label13->text().isEmpty());
+        QVERIFY(w.ui.Label13->text().isEmpty());
         QVERIFY(!w.state.PendingExcite);
     }
 
@@ -106,32 +106,32 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, encoded);
         Window w;
-        CheckOnly(*w.form, {});
-        Find(*w.form, typed);
+        CheckOnly(w, {});
+        Find(w, typed);
         QCOMPARE(w.state.EncodedQuery, encoded);
         QCOMPARE(w.state.SearchText, typed);
         QCOMPARE(w.form->windowTitle(), QStringLiteral("Trawlix - [Searching for: ") + typed + QStringLiteral("]"));
-        QVERIFY(!w.form->cmdFind->isEnabled());
-        QVERIFY(w.form->cmdStop->isEnabled() && w.form->cmdAdd->isEnabled());
-        QVERIFY(w.form->tmrTime->isActive() && w.form->Timer1->isActive());
-        QCOMPARE(w.form->Label13->text(), QStringLiteral("0"));
-        QVERIFY(w.form->lblTime->text().isEmpty());
+        QVERIFY(!w.ui.cmdFind->isEnabled());
+        QVERIFY(w.ui.cmdStop->isEnabled() && w.ui.cmdAdd->isEnabled());
+        QVERIFY(w.ui.tmrTime->isActive() && w.ui.Timer1->isActive());
+        QCOMPARE(w.ui.Label13->text(), QStringLiteral("0"));
+        QVERIFY(w.ui.lblTime->text().isEmpty());
     }
 
     void countdownFrom45()
     {
         Window w;
-        CheckOnly(*w.form, {Excite});
-        Find(*w.form, QStringLiteral("dog"));
+        CheckOnly(w, {Excite});
+        Find(w, QStringLiteral("dog"));
         QCOMPARE(w.state.TimeLeft, 45);
         for (int shown = 44; shown >= 0; --shown) {
-            w.form->on_tmrTime_timeout();
-            QCOMPARE(w.form->lblTime->text(), QString::number(shown));
-            QVERIFY(w.form->tmrTime->isActive());
+            w.ui.run->on_tmrTime_timeout();
+            QCOMPARE(w.ui.lblTime->text(), QString::number(shown));
+            QVERIFY(w.ui.tmrTime->isActive());
         }
-        w.form->on_tmrTime_timeout(); // the 46th tick ends it, without a message
-        VerifyIdle(*w.form);
-        QVERIFY(!w.form->engineHttp[Excite]->IsBusy());
+        w.ui.run->on_tmrTime_timeout(); // the 46th tick ends it, without a message
+        VerifyIdle(w);
+        QVERIFY(!w.ui.engineHttp[Excite]->IsBusy());
         QVERIFY(OpenedDocuments().isEmpty());
     }
 
@@ -147,62 +147,62 @@ private slots:
     {
         QFETCH(QString, limit);
         Window w;
-        w.form->txtMax->setText(limit);
-        CheckOnly(*w.form, {});
-        Find(*w.form, QStringLiteral("dog"));
-        w.form->on_tmrTime_timeout();
-        VerifyIdle(*w.form);
+        w.ui.txtMax->setText(limit);
+        CheckOnly(w, {});
+        Find(w, QStringLiteral("dog"));
+        w.ui.run->on_tmrTime_timeout();
+        VerifyIdle(w);
     }
 
     void fractionGoesToTheNearestWhole()
     {
         Window w;
-        w.form->txtMax->setText(QStringLiteral("2.6"));
-        CheckOnly(*w.form, {});
-        Find(*w.form, QStringLiteral("dog"));
+        w.ui.txtMax->setText(QStringLiteral("2.6"));
+        CheckOnly(w, {});
+        Find(w, QStringLiteral("dog"));
         QCOMPARE(w.state.TimeLeft, 3);
     }
 
     void addThirtySeconds()
     {
         Window w;
-        CheckOnly(*w.form, {});
-        Find(*w.form, QStringLiteral("dog"));
-        w.form->on_tmrTime_timeout();
-        QTest::mouseClick(w.form->cmdAdd, Qt::LeftButton);
-        QCOMPARE(w.form->lblTime->text(), QStringLiteral("74"));
-        QVERIFY(w.form->tmrTime->isActive());
-        QCOMPARE(w.form->tmrTime->remainingTime() > 900, true); // restarted: a full second to the next tick
+        CheckOnly(w, {});
+        Find(w, QStringLiteral("dog"));
+        w.ui.run->on_tmrTime_timeout();
+        QTest::mouseClick(w.ui.cmdAdd, Qt::LeftButton);
+        QCOMPARE(w.ui.lblTime->text(), QStringLiteral("74"));
+        QVERIFY(w.ui.tmrTime->isActive());
+        QCOMPARE(w.ui.tmrTime->remainingTime() > 900, true); // restarted: a full second to the next tick
         w.state.TimeLeft = 32750;
-        w.form->cmdAdd->click();
-        QCOMPARE(w.form->lblTime->text(), QStringLiteral("32767"));
-        w.form->cmdAdd->click();
+        w.ui.cmdAdd->click();
+        QCOMPARE(w.ui.lblTime->text(), QStringLiteral("32767"));
+        w.ui.cmdAdd->click();
         QCOMPARE(w.state.TimeLeft, 32767);
     }
 
     void noEngineSelected()
     {
         Window w;
-        CheckOnly(*w.form, {});
-        Find(*w.form, QStringLiteral("dog"));
-        MessageBoxTesting::QueueAnswer(QMessageBox::Ok);
-        w.form->on_Timer1_timeout();
-        QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{"No links found!"});
-        VerifyIdle(*w.form);
+        CheckOnly(w, {});
+        Find(w, QStringLiteral("dog"));
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        w.ui.run->on_Timer1_timeout();
+        QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
+        VerifyIdle(w);
     }
 
     void unsupportedSearchCountsAsDone()
     {
         Window w;
-        CheckOnly(*w.form, {Lycos, Magellan});
-        w.form->optExact->setChecked(true);
-        Find(*w.form, QStringLiteral("dog"));
-        QCOMPARE(w.form->lblLycos->text(), QStringLiteral("Doesn't support search."));
-        QCOMPARE(w.form->lblMagellan->text(), QStringLiteral("Doesn't support search."));
-        MessageBoxTesting::QueueAnswer(QMessageBox::Ok);
-        w.form->on_Timer1_timeout();
-        QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{"No links found!"});
-        VerifyIdle(*w.form);
+        CheckOnly(w, {Lycos, Magellan});
+        w.ui.optExact->setChecked(true);
+        Find(w, QStringLiteral("dog"));
+        QCOMPARE(w.ui.lblLycos->text(), QStringLiteral("Doesn't support search."));
+        QCOMPARE(w.ui.lblMagellan->text(), QStringLiteral("Doesn't support search."));
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        w.ui.run->on_Timer1_timeout();
+        QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
+        VerifyIdle(w);
         QTest::qWait(50);
         QVERIFY(server->targets().isEmpty());
     }
@@ -210,19 +210,19 @@ private slots:
     void pollWaitsForEveryEngine()
     {
         Window w;
-        CheckOnly(*w.form, {Excite});
-        Find(*w.form, QStringLiteral("dog"));
-        w.form->on_Timer1_timeout();
-        QVERIFY(w.form->Timer1->isActive());
-        QVERIFY(w.form->cmdStop->isEnabled());
+        CheckOnly(w, {Excite});
+        Find(w, QStringLiteral("dog"));
+        w.ui.run->on_Timer1_timeout();
+        QVERIFY(w.ui.Timer1->isActive());
+        QVERIFY(w.ui.cmdStop->isEnabled());
     }
 
     void findClearsTheFlagsOfEnginesLeftOut()
     {
         Window w;
         w.state.PendingExcite = true; // left by a stopped search
-        CheckOnly(*w.form, {});
-        Find(*w.form, QStringLiteral("dog"));
+        CheckOnly(w, {});
+        Find(w, QStringLiteral("dog"));
         QVERIFY(!w.state.PendingExcite);
     }
 
@@ -233,11 +233,11 @@ private slots:
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<bool>("built");
         QTest::newRow("completion with links") << "poll" << true << QStringList{} << true;
-        QTest::newRow("completion without links") << "poll" << false << QStringList{"No links found!"} << false;
+        QTest::newRow("completion without links") << "poll" << false << Strings({"No links found!"}) << false;
         QTest::newRow("time-out with links") << "time" << true << QStringList{} << true;
         QTest::newRow("time-out without links") << "time" << false << QStringList{} << false;
-        QTest::newRow("stop, yes") << "stop-yes" << true << QStringList{"Would you like to display the results already found?"} << true;
-        QTest::newRow("stop, no") << "stop-no" << true << QStringList{"Would you like to display the results already found?"} << false;
+        QTest::newRow("stop, yes") << "stop-yes" << true << Strings({"Would you like to display the results already found?"}) << true;
+        QTest::newRow("stop, no") << "stop-no" << true << Strings({"Would you like to display the results already found?"}) << false;
         QTest::newRow("stop without links") << "stop-no" << false << QStringList{} << false;
     }
     void endPaths()
@@ -247,41 +247,41 @@ private slots:
         QFETCH(QStringList, boxes);
         QFETCH(bool, built);
         Window w;
-        CheckOnly(*w.form, {});
-        w.form->txtMax->setText(QStringLiteral("0"));
-        Find(*w.form, QStringLiteral("red dog"));
+        CheckOnly(w, {});
+        w.ui.txtMax->setText(QStringLiteral("0"));
+        Find(w, QStringLiteral("red dog"));
         if (links) {
             folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, Results("lycos", 2)));
             w.state.LinkCount = 2;
         }
         if (end == QLatin1String("poll")) {
             if (!links)
-                MessageBoxTesting::QueueAnswer(QMessageBox::Ok);
-            w.form->on_Timer1_timeout();
+                MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+            w.ui.run->on_Timer1_timeout();
         } else if (end == QLatin1String("time")) {
-            w.form->on_tmrTime_timeout();
+            w.ui.run->on_tmrTime_timeout();
         } else {
             if (links)
-                MessageBoxTesting::QueueAnswer(end == QLatin1String("stop-yes") ? QMessageBox::Yes : QMessageBox::No);
-            QTest::mouseClick(w.form->cmdStop, Qt::LeftButton);
+                MessageBoxTesting::QueueAnswer(end == QLatin1String("stop-yes") ? BoxAnswer::Yes : BoxAnswer::No);
+            QTest::mouseClick(w.ui.cmdStop, Qt::LeftButton);
         }
         QCOMPARE(MessageBoxTesting::ShownTexts(), boxes);
         if (!boxes.isEmpty() && boxes.first().startsWith(QLatin1String("Would")))
-            QCOMPARE(MessageBoxTesting::ShownBoxes().first().buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(MessageBoxTesting::ShownBoxes().first().buttons, BoxButtons::YesNo);
         QCOMPARE(OpenedDocuments().size(), built ? 1 : 0);
         QCOMPARE(folder->exists(QStringLiteral("Queries/result.htm")), built);
-        VerifyIdle(*w.form);
-        QCOMPARE(w.form->cboSearch->itemText(0), QStringLiteral("red dog")); // history reloaded
+        VerifyIdle(w);
+        QCOMPARE(w.ui.cboSearch->itemText(0), QStringLiteral("red dog")); // history reloaded
         QCOMPARE(folder->read(QStringLiteral("searches")), QByteArray("red dog\r\n"));
     }
 
     void historyTakesTheBoxTextAtTheReset()
     {
         Window w;
-        CheckOnly(*w.form, {});
-        Find(*w.form, QStringLiteral("first"));
-        w.form->cboSearch->setEditText(QStringLiteral("changed meanwhile"));
-        w.form->cmdStop->click();
+        CheckOnly(w, {});
+        Find(w, QStringLiteral("first"));
+        w.ui.cboSearch->setEditText(QStringLiteral("changed meanwhile"));
+        w.ui.cmdStop->click();
         QCOMPARE(folder->read(QStringLiteral("searches")), QByteArray("changed meanwhile\r\n"));
     }
 
@@ -291,8 +291,8 @@ private slots:
         folder->write(QStringLiteral("Queries/InfoSeek.htm"), "old answer");
         folder->write(QStringLiteral("Queries/notes.txt"), "kept");
         Window w;
-        CheckOnly(*w.form, {});
-        Find(*w.form, QStringLiteral("dog"));
+        CheckOnly(w, {});
+        Find(w, QStringLiteral("dog"));
         QVERIFY(!folder->exists(QStringLiteral("Queries/result.htm")));
         QVERIFY(!folder->exists(QStringLiteral("Queries/InfoSeek.htm")));
         QVERIFY(folder->exists(QStringLiteral("Queries/notes.txt")));
@@ -301,34 +301,34 @@ private slots:
     void autoMinimize()
     {
         Window w;
-        w.form->chkMinimize->setChecked(true);
-        CheckOnly(*w.form, {});
-        Find(*w.form, QStringLiteral("dog"));
+        w.ui.chkMinimize->setChecked(true);
+        CheckOnly(w, {});
+        Find(w, QStringLiteral("dog"));
         QVERIFY(w.form->isMinimized());
-        w.form->cmdStop->click();
+        w.ui.cmdStop->click();
         QVERIFY(w.form->isMinimized());
     }
 
     void minimizeDuringASearchKeepsItGoing()
     {
         Window w;
-        CheckOnly(*w.form, {Excite});
-        Find(*w.form, QStringLiteral("dog"));
-        w.form->cmdMinimize->click();
-        QVERIFY(w.form->tmrTime->isActive() && w.form->Timer1->isActive());
+        CheckOnly(w, {Excite});
+        Find(w, QStringLiteral("dog"));
+        w.ui.cmdMinimize->click();
+        QVERIFY(w.ui.tmrTime->isActive() && w.ui.Timer1->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(!server->targets().isEmpty(), 5000);
-        QVERIFY(w.form->engineHttp[Excite]->IsBusy());
+        QVERIFY(w.ui.engineHttp[Excite]->IsBusy());
     }
 
     void exitDuringASearchEndsEverything()
     {
         Window w;
-        CheckOnly(*w.form, {Excite});
-        Find(*w.form, QStringLiteral("dog"));
-        w.form->mnuExit->trigger();
+        CheckOnly(w, {Excite});
+        Find(w, QStringLiteral("dog"));
+        w.ui.mnuExit->trigger();
         QVERIFY(!w.form->isVisible());
-        QVERIFY(!w.form->tmrTime->isActive() && !w.form->Timer1->isActive());
-        QVERIFY(!w.form->engineHttp[Excite]->IsBusy());
+        QVERIFY(!w.ui.tmrTime->isActive() && !w.ui.Timer1->isActive());
+        QVERIFY(!w.ui.engineHttp[Excite]->IsBusy());
         QVERIFY(!folder->exists(QStringLiteral("searches")));
         QVERIFY(OpenedDocuments().isEmpty());
     }
@@ -336,11 +336,11 @@ private slots:
     void endReportAfterStopIsIgnored()
     {
         Window w;
-        CheckOnly(*w.form, {Excite});
-        Find(*w.form, QStringLiteral("dog"));
-        w.form->cmdStop->click();
+        CheckOnly(w, {Excite});
+        Find(w, QStringLiteral("dog"));
+        w.ui.cmdStop->click();
         folder->writeProgramFile("\\Queries\\Excite.htm", "<dt><dt>");
-        w.form->OnActivityReport(Excite, 0);
+        w.ui.run->OnActivityReport(Excite, 0);
         QVERIFY(w.state.PendingExcite);
         QCOMPARE(w.state.LinkCount, qint64(0));
     }
@@ -349,22 +349,22 @@ private slots:
     void stopInsideACount()
     {
         Window w;
-        CheckOnly(*w.form, {Excite});
-        Find(*w.form, QStringLiteral("dog"));
-        w.form->CancelAllTransfers(); // the answer is taken as arrived: the retriever leaves the file alone
+        CheckOnly(w, {Excite});
+        Find(w, QStringLiteral("dog"));
+        w.ui.run->CancelAllTransfers(); // the answer is taken as arrived: the retriever leaves the file alone
         folder->writeProgramFile("\\Queries\\Excite.htm", AnswerPage(Excite, false, Results("excite", 5)));
         bool stopped = false;
         SetYieldHook([&](long long) {
             if (!stopped && w.state.LinkCount == 2) {
                 stopped = true;
-                MessageBoxTesting::QueueAnswer(QMessageBox::Yes);
-                w.form->cmdStop->click();
+                MessageBoxTesting::QueueAnswer(BoxAnswer::Yes);
+                w.ui.cmdStop->click();
                 // The page was built and opened, and the window reset, inside this yield.
                 QCOMPARE(OpenedDocuments().size(), 1);
-                QVERIFY(w.form->cmdFind->isEnabled());
+                QVERIFY(w.ui.cmdFind->isEnabled());
             }
         });
-        w.form->OnActivityReport(Excite, 0);
+        w.ui.run->OnActivityReport(Excite, 0);
         SetYieldHook({});
         QVERIFY(stopped);
         QVERIFY(!w.state.PendingExcite);
@@ -373,43 +373,43 @@ private slots:
         const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
         QCOMPARE(page.count("<DT>"), 2);
         QVERIFY(page.endsWith("</table>\r\n"));
-        VerifyIdle(*w.form);
+        VerifyIdle(w);
     }
 
     // A time-out tick inside a count builds the page once; a poll tick there does not end the search.
     void ticksInsideACount()
     {
         Window w;
-        CheckOnly(*w.form, {Excite, Lycos});
-        w.form->txtMax->setText(QStringLiteral("0"));
-        Find(*w.form, QStringLiteral("dog"));
-        w.form->CancelAllTransfers(); // the answers are taken as arrived: the retrievers leave the files alone
+        CheckOnly(w, {Excite, Lycos});
+        w.ui.txtMax->setText(QStringLiteral("0"));
+        Find(w, QStringLiteral("dog"));
+        w.ui.run->CancelAllTransfers(); // the answers are taken as arrived: the retrievers leave the files alone
         folder->writeProgramFile("\\Queries\\Excite.htm", AnswerPage(Excite, false, Results("excite", 3)));
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, Results("lycos", 3)));
-        w.form->OnActivityReport(Lycos, 0);
+        w.ui.run->OnActivityReport(Lycos, 0);
         QCOMPARE(w.state.LinkCount, qint64(3));
         int ticks = 0;
         SetYieldHook([&](long long) {
             if (w.state.LinkCount == 4 && ticks == 0) {
                 ++ticks;
-                w.form->on_Timer1_timeout(); // Excite still pending: the search goes on
-                QVERIFY(w.form->cmdStop->isEnabled());
+                w.ui.run->on_Timer1_timeout(); // Excite still pending: the search goes on
+                QVERIFY(w.ui.cmdStop->isEnabled());
                 QVERIFY(OpenedDocuments().isEmpty());
             } else if (w.state.LinkCount == 5 && ticks == 1) {
                 ++ticks;
-                w.form->on_tmrTime_timeout(); // time is up: build and reset here
+                w.ui.run->on_tmrTime_timeout(); // time is up: build and reset here
                 QCOMPARE(OpenedDocuments().size(), 1);
-                w.form->on_tmrTime_timeout(); // a late tick changes nothing
+                w.ui.run->on_tmrTime_timeout(); // a late tick changes nothing
             }
         });
-        w.form->OnActivityReport(Excite, 0);
+        w.ui.run->OnActivityReport(Excite, 0);
         SetYieldHook({});
         QCOMPARE(ticks, 2);
         QCOMPARE(OpenedDocuments().size(), 1);
         QVERIFY(!w.state.PendingExcite);
         const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
         QCOMPARE(page.count("<DT>"), 5); // closed at LinkCount 5: Excite's 3, then 2 of Lycos
-        VerifyIdle(*w.form);
+        VerifyIdle(w);
     }
 
     // Two engines answer, a third hangs: the search ends by time-out and builds its page from the two.
@@ -418,11 +418,11 @@ private slots:
         server->route("/search.gw", {B::Answer, 200, AnswerPage(Excite, false, Results("excite", 3)), {}});
         server->route("/cgi-bin/pursuit", {B::Answer, 200, AnswerPage(Lycos, false, Results("lycos", 2)), {}});
         Window w;
-        CheckOnly(*w.form, {AltaVista, Excite, Lycos});
-        w.form->txtMax->setText(QStringLiteral("1"));
-        Find(*w.form, QStringLiteral("big dog"));
+        CheckOnly(w, {AltaVista, Excite, Lycos});
+        w.ui.txtMax->setText(QStringLiteral("1"));
+        Find(w, QStringLiteral("big dog"));
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingExcite && !w.state.PendingLycos, 10000);
-        QCOMPARE(w.form->Label13->text(), QStringLiteral("5"));
+        QCOMPARE(w.ui.Label13->text(), QStringLiteral("5"));
         QVERIFY(w.state.PendingAltaVista);
         QTRY_COMPARE_WITH_TIMEOUT(OpenedDocuments().size(), 1, 10000);
         const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
@@ -430,11 +430,11 @@ private slots:
         QVERIFY(page.contains("Engine: Excite)") && page.contains("Engine: Lycos)"));
         QVERIFY(page.contains("Search results 1-5 for big dog"));
         QVERIFY(page.endsWith("</table>\r\n"));
-        VerifyIdle(*w.form);
+        VerifyIdle(w);
         QCOMPARE(folder->read(QStringLiteral("searches")), QByteArray("big dog\r\n"));
         QVERIFY(server->targets().contains("/search.gw?search=%2Bbig+%2Bdog&collection=web&showqbe=1&display=html2%2Clb"));
     }
 };
 
-TRAWLIX_TEST_MAIN(TestSearchRun)
+TRAWLIX_WINDOW_TEST_MAIN(TestSearchRun)
 #include "test_searchrun.moc"

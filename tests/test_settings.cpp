@@ -1,8 +1,8 @@
 // The settings store and the options saved as defaults, on a real settings file in a temporary config folder.
-#include "support/TestSupport.h"
+#include "support/WindowSupport.h"
 
-#include "persistence/SettingsStore.h"
-#include "ui/MessageBox.h"
+#include "base/persistence/SettingsStore.h"
+#include "gui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,7 +41,7 @@ private slots:
         Store(QStringLiteral("INFOSEEK"), QStringLiteral("1"));
         QSettings raw(SettingsFile(), QSettings::IniFormat);
         raw.beginGroup(QStringLiteral("Settings"));
-        QCOMPARE(raw.childKeys(), QStringList{"Infoseek"});
+        QCOMPARE(raw.childKeys(), Strings({"Infoseek"}));
         QCOMPARE(raw.value(QStringLiteral("Infoseek")).toString(), QStringLiteral("1"));
     }
 
@@ -54,27 +54,27 @@ private slots:
     void firstRunDefaults()
     {
         Window w;
-        for (QCheckBox *box : w.form->engineCheck)
+        for (QCheckBox *box : w.ui.engineCheck)
             QVERIFY(box->isChecked());
-        QVERIFY(!w.form->chkMinimize->isChecked());
-        QCOMPARE(w.form->txtMax->text(), QStringLiteral("45"));
-        QCOMPARE(w.form->cboCol->currentIndex(), 0);
+        QVERIFY(!w.ui.chkMinimize->isChecked());
+        QCOMPARE(w.ui.txtMax->text(), QStringLiteral("45"));
+        QCOMPARE(w.ui.cboCol->currentIndex(), 0);
     }
 
     void saveWritesEveryKey()
     {
         Window w;
-        Form1 &f = *w.form;
-        f.chkLycos->setChecked(false);
-        f.chkMinimize->setChecked(true);
-        f.txtMax->setText(QStringLiteral("90"));
-        f.cboCol->setCurrentIndex(1);
-        f.cmdSaveSettings->click();
-        const QList<QPair<QString, QString>> expected = {
+        Window &f = w;
+        f.ui.chkLycos->setChecked(false);
+        f.ui.chkMinimize->setChecked(true);
+        f.ui.txtMax->setText(QStringLiteral("90"));
+        f.ui.cboCol->setCurrentIndex(1);
+        f.ui.cmdSaveSettings->click();
+        const QList<QPair<const char *, const char *>> expected = {
             {"AutoMinimize", "1"}, {"TimeLimit", "90"}, {"AltaVista", "1"}, {"Excite", "1"},
             {"Infoseek", "1"},     {"Lycos", "0"},      {"Magellan", "1"},  {"Collection", "1"}};
         for (const auto &[key, value] : expected)
-            QCOMPARE(Stored(key), value);
+            QCOMPARE(Stored(QLatin1String(key)), QLatin1String(value));
         QSettings raw(SettingsFile(), QSettings::IniFormat);
         raw.beginGroup(QStringLiteral("Settings"));
         QVERIFY(raw.childKeys().contains(QStringLiteral("Infoseek")));
@@ -84,30 +84,30 @@ private slots:
     {
         {
             Window w;
-            w.form->chkExcite->setChecked(false);
-            w.form->chkInfoseek->setChecked(false);
-            w.form->txtMax->setText(QStringLiteral("12"));
-            w.form->cboCol->setCurrentIndex(1);
-            w.form->cmdSaveSettings->click();
+            w.ui.chkExcite->setChecked(false);
+            w.ui.chkInfoseek->setChecked(false);
+            w.ui.txtMax->setText(QStringLiteral("12"));
+            w.ui.cboCol->setCurrentIndex(1);
+            w.ui.cmdSaveSettings->click();
         }
         Window again;
-        QVERIFY(!again.form->chkExcite->isChecked());
-        QVERIFY(!again.form->chkInfoseek->isChecked()); // saved as "Infoseek", read as "InfoSeek"
-        QVERIFY(again.form->chkLycos->isChecked());
-        QCOMPARE(again.form->txtMax->text(), QStringLiteral("12"));
-        QCOMPARE(again.form->cboCol->currentText(), QStringLiteral("Usenet Articles"));
+        QVERIFY(!again.ui.chkExcite->isChecked());
+        QVERIFY(!again.ui.chkInfoseek->isChecked()); // saved as "Infoseek", read as "InfoSeek"
+        QVERIFY(again.ui.chkLycos->isChecked());
+        QCOMPARE(again.ui.txtMax->text(), QStringLiteral("12"));
+        QCOMPARE(again.ui.cboCol->currentText(), QStringLiteral("Usenet Articles"));
     }
 
     void restoreAfterUnsavedChanges()
     {
         Store(QStringLiteral("TimeLimit"), QStringLiteral("90"));
         Window w;
-        Form1 &f = *w.form;
-        f.chkExcite->setChecked(false); // nothing stored under Excite: the default checks it again
-        f.txtMax->setText(QStringLiteral("30"));
-        f.cmdRestore->click();
-        QVERIFY(f.chkExcite->isChecked());
-        QCOMPARE(f.txtMax->text(), QStringLiteral("90"));
+        Window &f = w;
+        f.ui.chkExcite->setChecked(false); // nothing stored under Excite: the default checks it again
+        f.ui.txtMax->setText(QStringLiteral("30"));
+        f.ui.cmdRestore->click();
+        QVERIFY(f.ui.chkExcite->isChecked());
+        QCOMPARE(f.ui.txtMax->text(), QStringLiteral("90"));
     }
 
     void timeLimitValues_data()
@@ -126,11 +126,11 @@ private slots:
         QFETCH(bool, message);
         Store(QStringLiteral("TimeLimit"), stored);
         if (message)
-            MessageBoxTesting::QueueAnswer(QMessageBox::Ok);
+            MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
         Window w;
-        QCOMPARE(w.form->txtMax->text(), field);
+        QCOMPARE(w.ui.txtMax->text(), field);
         QCOMPARE(MessageBoxTesting::ShownTexts(),
-                 message ? QStringList{"Only numbers are allowed in this field."} : QStringList{});
+                 message ? Strings({"Only numbers are allowed in this field."}) : QStringList{});
     }
 
     void valuesTheControlsCannotTake_data()
@@ -151,10 +151,10 @@ private slots:
         QFETCH(QString, value);
         Store(key, value);
         Window w;
-        for (QCheckBox *box : w.form->engineCheck)
+        for (QCheckBox *box : w.ui.engineCheck)
             QVERIFY(box->isChecked());
-        QVERIFY(!w.form->chkMinimize->isChecked());
-        QCOMPARE(w.form->cboCol->currentIndex(), 0);
+        QVERIFY(!w.ui.chkMinimize->isChecked());
+        QCOMPARE(w.ui.cboCol->currentIndex(), 0);
     }
 
     void storeThatCannotBeWrittenSaysSo()
@@ -166,14 +166,14 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         Window w;
-        w.form->chkLycos->setChecked(false);
-        MessageBoxTesting::QueueAnswer(QMessageBox::Ok);
-        w.form->cmdSaveSettings->click();
+        w.ui.chkLycos->setChecked(false);
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        w.ui.cmdSaveSettings->click();
         QFile::remove(folderPath);
         QCOMPARE(MessageBoxTesting::ShownTexts(),
-                 QStringList{"Your settings could not be saved: the settings store cannot be written."});
+                 Strings({"Your settings could not be saved: the settings store cannot be written."}));
     }
 };
 
-TRAWLIX_TEST_MAIN(TestSettings)
+TRAWLIX_WINDOW_TEST_MAIN(TestSettings)
 #include "test_settings.moc"

@@ -1,9 +1,9 @@
 // The main window as the user finds it, the time-limit field's checks, the About window and context help.
-#include "support/TestSupport.h"
+#include "support/WindowSupport.h"
 
-#include "engines/HttpRetriever.h"
-#include "ui/FrmAbout.h"
-#include "ui/MessageBox.h"
+#include "base/engines/HttpRetriever.h"
+#include "gui/FrmAbout.h"
+#include "gui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,38 +30,38 @@ private slots:
     void startUpState()
     {
         Window w;
-        Form1 &f = *w.form;
-        QCOMPARE(f.windowTitle(), QStringLiteral("Trawlix"));
-        QVERIFY(f.isVisible());
-        QCOMPARE(QApplication::focusWidget(), f.cboSearch);
-        QCOMPARE(f.SSTab1->currentIndex(), 0);
-        QCOMPARE(f.SSTab1->tabText(0), QStringLiteral("Search the &Web"));
-        QCOMPARE(f.SSTab1->tabText(1), QStringLiteral("&Options"));
-        for (QCheckBox *box : f.engineCheck)
+        Window &f = w;
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Trawlix"));
+        QVERIFY(f.form->isVisible());
+        QCOMPARE(QApplication::focusWidget(), f.ui.cboSearch);
+        QCOMPARE(f.ui.SSTab1->currentIndex(), 0);
+        QCOMPARE(f.ui.SSTab1->tabText(0), QStringLiteral("Search the &Web"));
+        QCOMPARE(f.ui.SSTab1->tabText(1), QStringLiteral("&Options"));
+        for (QCheckBox *box : f.ui.engineCheck)
             QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
-        QVERIFY(!f.chkMinimize->isChecked());
-        QCOMPARE(f.cboCol->currentText(), QStringLiteral("Web Pages"));
-        QCOMPARE(f.cboCol->count(), 2);
-        QCOMPARE(f.txtMax->text(), QStringLiteral("45"));
-        QVERIFY(f.optAll->isChecked());
-        QVERIFY(f.cmdFind->isEnabled());
-        QVERIFY(!f.cmdStop->isEnabled());
-        QVERIFY(!f.cmdAdd->isEnabled());
-        QVERIFY(!f.tmrTime->isActive());
-        QVERIFY(!f.Timer1->isActive());
-        QCOMPARE(f.tmrTime->interval(), 1000);
-        QCOMPARE(f.Timer1->interval(), 1000);
-        QVERIFY(f.lblTime->text().isEmpty());
-        QVERIFY(f.Label13->text().isEmpty());
-        for (QLabel *status : f.engineStatus)
+        QVERIFY(!f.ui.chkMinimize->isChecked());
+        QCOMPARE(f.ui.cboCol->currentText(), QStringLiteral("Web Pages"));
+        QCOMPARE(f.ui.cboCol->count(), 2);
+        QCOMPARE(f.ui.txtMax->text(), QStringLiteral("45"));
+        QVERIFY(f.ui.optAll->isChecked());
+        QVERIFY(f.ui.cmdFind->isEnabled());
+        QVERIFY(!f.ui.cmdStop->isEnabled());
+        QVERIFY(!f.ui.cmdAdd->isEnabled());
+        QVERIFY(!f.ui.tmrTime->isActive());
+        QVERIFY(!f.ui.Timer1->isActive());
+        QCOMPARE(f.ui.tmrTime->interval(), 1000);
+        QCOMPARE(f.ui.Timer1->interval(), 1000);
+        QVERIFY(f.ui.lblTime->text().isEmpty());
+        QVERIFY(f.ui.Label13->text().isEmpty());
+        for (QLabel *status : f.ui.engineStatus)
             QCOMPARE(status->text(), QStringLiteral("Waiting."));
-        QCOMPARE(f.cboSearch->count(), 0);
-        QVERIFY(!f.windowIcon().isNull());
+        QCOMPARE(f.ui.cboSearch->count(), 0);
+        QVERIFY(!f.form->windowIcon().isNull());
         // The fixed dialog border: close and "?" in the title bar, no minimise or maximise, no resizing.
-        QVERIFY(f.windowFlags() & Qt::WindowContextHelpButtonHint);
-        QVERIFY(f.windowFlags() & Qt::WindowCloseButtonHint);
-        QVERIFY(!(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(f.minimumSize(), f.maximumSize());
+        QVERIFY(f.form->windowFlags() & Qt::WindowContextHelpButtonHint);
+        QVERIFY(f.form->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(f.form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(f.form->minimumSize(), f.form->maximumSize());
         // The state starts zeroed.
         QCOMPARE(w.state.TimeLeft, 0);
         QCOMPARE(w.state.LinkCount, 0);
@@ -87,33 +87,33 @@ private slots:
     void captionsAndAccessKeys()
     {
         Window w(false);
-        Form1 &f = *w.form;
-        QCOMPARE(f.cmdFind->text(), QStringLiteral("&Find It!"));
-        QCOMPARE(f.cmdStop->text(), QStringLiteral("&Stop Searching"));
-        QCOMPARE(f.cmdAdd->text(), QStringLiteral("&Add 30 Sec."));
-        QCOMPARE(f.chkAltaVista->text(), QStringLiteral("&Alta Vista"));
-        QCOMPARE(f.Label2->text(), QStringLiteral("Alta Vista:"));
-        QCOMPARE(f.Label17->text(),
+        Window &f = w;
+        QCOMPARE(f.ui.cmdFind->text(), QStringLiteral("&Find It!"));
+        QCOMPARE(f.ui.cmdStop->text(), QStringLiteral("&Stop Searching"));
+        QCOMPARE(f.ui.cmdAdd->text(), QStringLiteral("&Add 30 Sec."));
+        QCOMPARE(f.ui.chkAltaVista->text(), QStringLiteral("&Alta Vista"));
+        QCOMPARE(f.ui.Label2->text(), QStringLiteral("Alta Vista:"));
+        QCOMPARE(f.ui.Label17->text(),
                  QStringLiteral("This button will clear the all of your past searches from the the \"Search For\" box."));
-        QCOMPARE(f.mnuAbout->text(), QStringLiteral("&About Trawlix"));
-        QCOMPARE(f.lblTime->palette().color(QPalette::WindowText), QColor(0, 255, 255));
-        QVERIFY(f.lblTime->font().bold());
+        QCOMPARE(f.ui.mnuAbout->text(), QStringLiteral("&About Trawlix"));
+        QCOMPARE(f.ui.lblTime->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+        QVERIFY(f.ui.lblTime->font().bold());
     }
 
     void tabOrder()
     {
         Window w(false);
-        Form1 &f = *w.form;
-        QList<QWidget *> expected = {f.cmdSaveSettings, f.cmdRestore, f.txtMax, f.chkMinimize, f.cboCol,
-                                     f.chkMagellan, f.chkLycos, f.chkInfoseek, f.chkExcite, f.chkAltaVista, f.Command1};
-        QWidget *at = f.optAll;
+        Window &f = w;
+        QList<QWidget *> expected = {f.ui.cmdSaveSettings, f.ui.cmdRestore, f.ui.txtMax, f.ui.chkMinimize, f.ui.cboCol,
+                                     f.ui.chkMagellan, f.ui.chkLycos, f.ui.chkInfoseek, f.ui.chkExcite, f.ui.chkAltaVista, f.ui.Command1};
+        QWidget *at = f.ui.optAll;
         QList<QWidget *> seen;
         for (int steps = 0; steps < 400 && seen.size() < 20; ++steps) {
             at = at->nextInFocusChain();
-            if ((at->focusPolicy() & Qt::TabFocus) && at->objectName().size() && at != f.cboSearch->lineEdit())
+            if ((at->focusPolicy() & Qt::TabFocus) && at->objectName().size() && at != f.ui.cboSearch->lineEdit())
                 seen << at;
         }
-        QList<QWidget *> first = {f.optExact, f.optAny, f.cmdFind, f.cboSearch, f.cmdStop, f.cmdAdd, f.cmdMinimize};
+        QList<QWidget *> first = {f.ui.optExact, f.ui.optAny, f.ui.cmdFind, f.ui.cboSearch, f.ui.cmdStop, f.ui.cmdAdd, f.ui.cmdMinimize};
         QCOMPARE(seen.mid(0, first.size()), first);
         QCOMPARE(seen.mid(first.size(), expected.size()), expected);
     }
@@ -137,88 +137,88 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, refused);
         Window w;
-        Form1 &f = *w.form;
-        f.SSTab1->setCurrentIndex(1);
-        f.txtMax->setFocus();
-        f.txtMax->setText(QStringLiteral("30"));
+        Window &f = w;
+        f.ui.SSTab1->setCurrentIndex(1);
+        f.ui.txtMax->setFocus();
+        f.ui.txtMax->setText(QStringLiteral("30"));
         if (refused)
-            MessageBoxTesting::QueueAnswer(QMessageBox::Ok);
-        f.txtMax->setText(typed);
+            MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        f.ui.txtMax->setText(typed);
         QCOMPARE(MessageBoxTesting::ShownTexts(),
-                 refused ? QStringList{"Only numbers are allowed in this field."} : QStringList{});
-        QCOMPARE(f.txtMax->text(), refused ? QStringLiteral("45") : typed);
-        QCOMPARE(QApplication::focusWidget(), f.txtMax);
+                 refused ? Strings({"Only numbers are allowed in this field."}) : QStringList{});
+        QCOMPARE(f.ui.txtMax->text(), refused ? QStringLiteral("45") : typed);
+        QCOMPARE(QApplication::focusWidget(), f.ui.txtMax);
     }
 
     void typingALetterReplacesTheText()
     {
         Window w;
-        Form1 &f = *w.form;
-        f.SSTab1->setCurrentIndex(1);
-        f.txtMax->setFocus();
-        f.txtMax->setText(QStringLiteral("30"));
-        f.txtMax->end(false);
-        MessageBoxTesting::QueueAnswer(QMessageBox::Ok);
-        QTest::keyClick(f.txtMax, Qt::Key_X);
-        QCOMPARE(f.txtMax->text(), QStringLiteral("45"));
+        Window &f = w;
+        f.ui.SSTab1->setCurrentIndex(1);
+        f.ui.txtMax->setFocus();
+        f.ui.txtMax->setText(QStringLiteral("30"));
+        f.ui.txtMax->end(false);
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        QTest::keyClick(f.ui.txtMax, Qt::Key_X);
+        QCOMPARE(f.ui.txtMax->text(), QStringLiteral("45"));
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
     }
 
     void emptyCheckOnLeaving()
     {
         Window w;
-        Form1 &f = *w.form;
-        f.SSTab1->setCurrentIndex(1);
-        f.txtMax->setFocus();
-        f.txtMax->selectAll();
-        QTest::keyClick(f.txtMax, Qt::Key_Delete);
-        QCOMPARE(f.txtMax->text(), QString());
+        Window &f = w;
+        f.ui.SSTab1->setCurrentIndex(1);
+        f.ui.txtMax->setFocus();
+        f.ui.txtMax->selectAll();
+        QTest::keyClick(f.ui.txtMax, Qt::Key_Delete);
+        QCOMPARE(f.ui.txtMax->text(), QString());
         QCoreApplication::processEvents();
         QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
 
-        MessageBoxTesting::QueueAnswer(QMessageBox::Ok);
-        f.chkMinimize->setFocus(Qt::TabFocusReason);
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        f.ui.chkMinimize->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(MessageBoxTesting::ShownTexts(),
-                     QStringList{"You have entered an invalid number into this field."});
-        QCOMPARE(QApplication::focusWidget(), f.txtMax);
-        QCOMPARE(f.txtMax->text(), QString());
+                     Strings({"You have entered an invalid number into this field."}));
+        QCOMPARE(QApplication::focusWidget(), f.ui.txtMax);
+        QCOMPARE(f.ui.txtMax->text(), QString());
     }
 
     void enteringTheFieldSelectsItsText()
     {
         Window w;
-        Form1 &f = *w.form;
-        f.SSTab1->setCurrentIndex(1);
-        f.txtMax->setText(QStringLiteral("120"));
-        f.txtMax->deselect();
-        f.cmdRestore->setFocus();
-        f.txtMax->setFocus(Qt::TabFocusReason);
-        QCOMPARE(f.txtMax->selectedText(), QStringLiteral("120"));
-        QTest::keyClicks(f.txtMax, QStringLiteral("9"));
-        QCOMPARE(f.txtMax->text(), QStringLiteral("9"));
+        Window &f = w;
+        f.ui.SSTab1->setCurrentIndex(1);
+        f.ui.txtMax->setText(QStringLiteral("120"));
+        f.ui.txtMax->deselect();
+        f.ui.cmdRestore->setFocus();
+        f.ui.txtMax->setFocus(Qt::TabFocusReason);
+        QCOMPARE(f.ui.txtMax->selectedText(), QStringLiteral("120"));
+        QTest::keyClicks(f.ui.txtMax, QStringLiteral("9"));
+        QCOMPARE(f.ui.txtMax->text(), QStringLiteral("9"));
     }
 
     void aboutIsLoadedOnce()
     {
         Window w;
-        Form1 &f = *w.form;
-        QVERIFY(!f.frmAbout());
-        f.mnuAbout->trigger();
-        FrmAbout *about = f.frmAbout();
+        Window &f = w;
+        QVERIFY(!f.ui.frmAbout());
+        f.ui.mnuAbout->trigger();
+        FrmAbout *about = f.ui.frmAbout();
         QVERIFY(about && about->isVisible());
         QCOMPARE(about->windowTitle(), QStringLiteral("Trawlix v1.0"));
-        QVERIFY(about->Label3->text().contains(QStringLiteral("Copyright")));
-        const QPoint okPlace = about->Command1->pos();
+        QVERIFY(Find<QLabel>(about, "Label3")->text().contains(QStringLiteral("Copyright")));
+        const QPoint okPlace = Find<QPushButton>(about, "Command1")->pos();
         // Centred by the outer width.
-        QCOMPARE(okPlace.x(), (qRound(6060 / 15.0) - about->Command1->width()) / 2);
-        QCOMPARE(about->Label1->x(), (qRound(6060 / 15.0) - about->Label1->width()) / 2);
-        QTest::mouseClick(about->Command1, Qt::LeftButton);
+        QCOMPARE(okPlace.x(), (qRound(6060 / 15.0) - Find<QPushButton>(about, "Command1")->width()) / 2);
+        QCOMPARE(Find<QLabel>(about, "Label1")->x(), (qRound(6060 / 15.0) - Find<QLabel>(about, "Label1")->width()) / 2);
+        QTest::mouseClick(Find<QPushButton>(about, "Command1"), Qt::LeftButton);
         QVERIFY(!about->isVisible());
-        f.mnuAbout->trigger();
-        QCOMPARE(f.frmAbout(), about);
+        f.ui.mnuAbout->trigger();
+        QCOMPARE(f.ui.frmAbout(), about);
         QVERIFY(about->isVisible());
         QCOMPARE(about->loadCount(), 1);
-        QCOMPARE(about->Command1->pos(), okPlace);
+        QCOMPARE(Find<QPushButton>(about, "Command1")->pos(), okPlace);
         // The main window stays usable: the About window is not modal.
         QVERIFY(!about->isModal());
     }
@@ -251,29 +251,29 @@ private slots:
     {
         QFile::remove(folder->path(QStringLiteral("search.hlp")));
         Window w;
-        QVERIFY(w.form->cmdFind->whatsThis().isEmpty());
+        QVERIFY(w.ui.cmdFind->whatsThis().isEmpty());
         QVERIFY(w.form->isVisible());
     }
 
     void minimizeAndExit()
     {
         Window w;
-        Form1 &f = *w.form;
-        QTest::mouseClick(f.cmdMinimize, Qt::LeftButton);
-        QVERIFY(f.isMinimized());
-        f.mnuExit->trigger();
-        QVERIFY(!f.isVisible());
+        Window &f = w;
+        QTest::mouseClick(f.ui.cmdMinimize, Qt::LeftButton);
+        QVERIFY(f.form->isMinimized());
+        f.ui.mnuExit->trigger();
+        QVERIFY(!f.form->isVisible());
     }
 
     void exitAfterAboutStillCloses()
     {
         Window w;
-        w.form->mnuAbout->trigger();
-        w.form->frmAbout()->Command1->click();
+        w.ui.mnuAbout->trigger();
+        Find<QPushButton>(w.ui.frmAbout(), "Command1")->click();
         QVERIFY(w.form->close());
         QVERIFY(!w.form->isVisible());
     }
 };
 
-TRAWLIX_TEST_MAIN(TestWindow)
+TRAWLIX_WINDOW_TEST_MAIN(TestWindow)
 #include "test_window.moc"

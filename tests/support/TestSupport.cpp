@@ -1,10 +1,9 @@
 #include "support/TestSupport.h"
 
-#include "app/ProgramDir.h"
-#include "app/Yield.h"
-#include "persistence/SettingsStore.h"
-#include "results/HandOff.h"
-#include "ui/MessageBox.h"
+#include "base/files/ProgramDir.h"
+#include "base/run/Yield.h"
+#include "base/persistence/SettingsStore.h"
+#include "base/run/MessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +13,8 @@
 namespace TestSupport {
 
 namespace {
-QStringList g_opened;
 QString g_configHome;
+QList<std::function<void()>> g_resets;
 } // namespace
 
 void PrepareProcess()
@@ -29,7 +28,6 @@ void PrepareProcess()
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_configHome));
     MessageBoxTesting::Enable();
     SetYieldEveryCall(true);
-    SetDocumentOpener([](const QString &path) { g_opened << path; });
 }
 
 ProgramFolder::ProgramFolder(bool withQueries)
@@ -85,15 +83,16 @@ void PointEnginesAt(const QString &host, std::initializer_list<int> engines)
 {
     for (int engine : engines)
         SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"),
-                             QLatin1String(EngineTable()[engine].name), host);
+                             QLatin1String(EngineTable()[size_t(engine)].name), host);
 }
 
-QStringList OpenedDocuments() { return g_opened; }
+void AlsoOnReset(std::function<void()> reset) { g_resets.append(std::move(reset)); }
 
 void ResetRecorders()
 {
+    for (const auto &reset : g_resets)
+        reset();
     MessageBoxTesting::Reset();
-    g_opened.clear();
     SetYieldHook({});
 }
 
@@ -105,18 +104,6 @@ bool NoUnansweredBoxes()
     return unanswered.isEmpty();
 }
 
-Window::Window(bool load) : form(std::make_unique<Form1>(state))
-{
-    if (load) {
-        form->Load();
-        form->activateWindow();
-        QApplication::setActiveWindow(form.get());
-        QCoreApplication::processEvents();
-    }
-}
-
-Window::~Window() = default;
-
 void ProgramTest::init()
 {
     folder = std::make_unique<ProgramFolder>();
@@ -124,6 +111,10 @@ void ProgramTest::init()
     ResetRecorders();
 }
 
-void ProgramTest::cleanup() { QVERIFY2(NoUnansweredBoxes(), "a message box had no queued answer"); }
+void ProgramTest::cleanup()
+{
+    QVERIFY2(NoUnansweredBoxes(), "a message box had no queued answer");
+    QVERIFY2(MessageBoxTesting::UnusedAnswers() == 0, "a queued message-box answer was never asked for");
+}
 
 } // namespace TestSupport

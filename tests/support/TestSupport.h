@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/SearchState.h"
-#include "ui/Form1.h"
-#include "ui/MessageBox.h"
+#include "base/run/MessageBoxes.h"
+#include "base/state/EngineTable.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // Everything a test program shares: a temporary program folder with its Queries folder, a temporary settings
@@ -19,6 +19,15 @@ namespace TestSupport {
 inline QString SourcePath(const QString &relative)
 {
     return QStringLiteral(TRAWLIX_SOURCE_DIR "/") + relative;
+}
+
+// Texts written as literals.
+inline QStringList Strings(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << QString::fromUtf8(text);
+    return list;
 }
 
 // Call once from main before the application object exists.
@@ -46,25 +55,17 @@ void ClearSettings();
 // Points the engine hosts of the settings store (section "Engines") at `host`: all five, or the given ones.
 void PointEnginesAt(const QString &host, std::initializer_list<int> engines = {0, 1, 2, 3, 4});
 
-// Documents handed to the browser since the last reset.
-QStringList OpenedDocuments();
+// Adds a recorder of a test program's own to what ResetRecorders resets.
+void AlsoOnReset(std::function<void()> reset);
 
-// Resets the box queue, the recorded boxes and documents, and the yield hook.
+// Resets the box queue, the recorded boxes and the yield hook.
 void ResetRecorders();
 
 // Fails the current test when a box was shown without a queued answer.
 bool NoUnansweredBoxes();
 
-// A window with its own state, loaded as at start-up.
-struct Window {
-    SearchState state;
-    std::unique_ptr<Form1> form;
-    explicit Window(bool load = true);
-    ~Window();
-};
-
 // The base of a test class whose every test runs in a fresh program folder with empty settings, and fails when
-// a message box had no queued answer.
+// a message box had no queued answer or a queued answer was left unused.
 class ProgramTest : public QObject {
     Q_OBJECT
 protected:
@@ -76,12 +77,12 @@ protected slots:
 
 } // namespace TestSupport
 
+// The main of a test program that needs no window.
 #define TRAWLIX_TEST_MAIN(TestObject)                                                                                 \
     int main(int argc, char *argv[])                                                                                  \
     {                                                                                                                 \
         TestSupport::PrepareProcess();                                                                                \
-        QApplication app(argc, argv);                                                                                 \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                      \
+        QCoreApplication app(argc, argv);                                                                             \
         TestObject tc;                                                                                                \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                    \
         return QTest::qExec(&tc, argc, argv);                                                                         \

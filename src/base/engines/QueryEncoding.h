@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The trimmed query with every space turned into "+"; nothing else is changed.
+QString EncodeQuery(const QString &typed);

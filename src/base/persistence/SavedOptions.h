@@ -1,0 +1,25 @@
+#pragma once
+
+#include "base/state/EngineTable.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The options saved with "Save Settings as Default", section "Settings" of the settings store. A stored value
+// that does not convert, or that its control cannot take, is absent and leaves the control as it is.
+struct SavedOptions {
+    std::optional<bool> autoMinimize;
+    QString timeLimit; // as typed; the field's own check judges it
+    std::array<std::optional<bool>, EngineCount> engines;
+    std::optional<int> collection;
+};
+
+// The stored options, with the defaults for what is not stored: no minimising, 45 seconds, every engine,
+// "Web Pages".
+SavedOptions LoadSavedOptions();
+
+// Writes all eight values; false when the store could not be written.
+bool SaveOptions(bool autoMinimize, const QString &timeLimit, const std::array<bool, EngineCount> &engines,
+                 int collection);

@@ -1,0 +1,20 @@
+#include "base/results/AnswerScan.h"
+
+void ScanAnswerText(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
+                    const std::function<void(ResultEntry &)> &take)
+{
+    qsizetype from = 0;
+    while (true) {
+        const Collection current = collection();
+        const bool usenet = current == Collection::UsenetArticles;
+        const QByteArray marker(usenet ? row.extraction.markerUsenet : row.extraction.markerWeb);
+        const qsizetype at = IndexOfCaseless(text.bytes(), marker, from);
+        if (at < 0)
+            return;
+        const ExtractionRule rule = usenet ? row.extraction.ruleUsenet : row.extraction.ruleWeb;
+        ResultEntry entry = rule(text, at + 1, marker.size(), current);
+        entry.Engine = row.resultsName;
+        take(entry);
+        from = at + 1;
+    }
+}

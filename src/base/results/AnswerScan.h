@@ -1,0 +1,14 @@
+#pragma once
+
+#include "base/state/EngineTable.h"
+#include "base/results/ExtractionText.h"
+#include "base/results/ResultEntry.h"
+
+#include <functional>
+
+// The marker scan over one engine's answer text: at every position where the engine's marker begins (compared
+// lower-cased) one result is cut by the engine's rule and handed to `take`. The scan goes on at the next
+// position, so a marker inside a field just taken opens a result too. `collection` is asked before every
+// search for the next marker, since it may change while `take` yields.
+void ScanAnswerText(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
+                    const std::function<void(ResultEntry &)> &take);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "base/state/EngineTable.h"
+#include "base/results/ExtractionText.h"
+#include "base/results/ResultEntry.h"
+
+// The cuts that take one result out of an engine's answer text at the marker beginning at `j` (1-based);
+// `markerLength` is the length of that marker. The engine's name is the caller's to fill in.
+ResultEntry ExtractInfoseek(const ExtractionText &text, qsizetype j, qsizetype markerLength, Collection collection);
+ResultEntry ExtractExcite(const ExtractionText &text, qsizetype j, qsizetype markerLength, Collection collection);
+ResultEntry ExtractAltaVistaWeb(const ExtractionText &text, qsizetype j, qsizetype markerLength, Collection collection);
+ResultEntry ExtractAltaVistaUsenet(const ExtractionText &text, qsizetype j, qsizetype markerLength,
+                                   Collection collection);
+ResultEntry ExtractLycos(const ExtractionText &text, qsizetype j, qsizetype markerLength, Collection collection);
+ResultEntry ExtractMagellan(const ExtractionText &text, qsizetype j, qsizetype markerLength, Collection collection);

@@ -1,0 +1,57 @@
+#include "base/results/ExtractionText.h"
+
+#include <cstring>
+
+namespace {
+inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+} // namespace
+
+qsizetype IndexOfCaseless(const QByteArray &hay, const QByteArray &lowerNeedle, qsizetype from)
+{
+    const qsizetype n = hay.size();
+    const qsizetype k = lowerNeedle.size();
+    if (from < 0)
+        from = 0;
+    if (k == 0)
+        return from <= n ? from : -1;
+    const char *h = hay.constData();
+    const char *needle = lowerNeedle.constData();
+    const char first = needle[0];
+    const char firstUpper = (first >= 'a' && first <= 'z') ? char(first - ('a' - 'A')) : first;
+    for (qsizetype i = from; i + k <= n; ++i) {
+        if (h[i] != first && h[i] != firstUpper)
+            continue;
+        qsizetype m = 1;
+        while (m < k && LowerAscii(h[i + m]) == needle[m])
+            ++m;
+        if (m == k)
+            return i;
+    }
+    return -1;
+}
+
+Cut ExtractionText::CutField(qsizetype start, const QByteArray &terminator, qsizetype drop, CaseRule caseRule) const
+{
+    const qsizetype n = m_text.size();
+    if (start < 1)
+        start = 1;
+    if (start > n)
+        return {QByteArray(), start};
+    const qsizetype from = start - 1;
+    const qsizetype at = caseRule == CaseRule::Exact ? m_text.indexOf(terminator, from)
+                                                     : IndexOfCaseless(m_text, terminator, from);
+    if (at < 0)
+        return {m_text.mid(from), n + 1};
+    const qsizetype stop = at + terminator.size(); // 1-based position of the terminator's last character
+    const qsizetype kept = stop - from - drop;
+    return {kept > 0 ? m_text.mid(from, kept) : QByteArray(), stop};
+}
+
+qsizetype ExtractionText::FindFrom(qsizetype from, const QByteArray &pattern) const
+{
+    if (from > m_text.size())
+        return 0;
+    if (from < 1)
+        from = 1;
+    return m_text.indexOf(pattern, from - 1) + 1;
+}

@@ -1,0 +1,43 @@
+// The status line and the end of each engine's transfer: its answer page is counted for links.
+#include "base/engines/LinkCounter.h"
+#include "base/files/ProgramDir.h"
+#include "base/run/SearchRun.h"
+#include "base/run/Yield.h"
+
+namespace {
+const char *const kPhaseTexts[] = {"Connecting...", "Looking up host...", "Host found...",
+                                   "Sending query...", "Reading...", "Finished."};
+} // namespace
+
+void SearchRun::OnPhaseReport(int engine, int code)
+{
+    if (state.SearchHalted)
+        return;
+    if (code >= 1 && code <= 6)
+        m_window.ShowStatus(engine, QLatin1String(kPhaseTexts[code - 1]));
+}
+
+void SearchRun::OnActivityReport(int engine, int flag)
+{
+    if (state.SearchHalted || flag != 0)
+        return;
+    const EngineRow &row = EngineTable()[size_t(engine)];
+    if (row.counting.yieldBeforeMarker)
+        Yield();
+    // The collection is read now: a change during the search counts with the markers of the new one.
+    const bool usenet = m_window.CollectionIndex() == int(Collection::UsenetArticles);
+    const QByteArray marker(usenet ? row.counting.markerUsenet : row.counting.markerWeb);
+    const QString path = ProgramPath(QLatin1String(row.responseFile.read));
+    if (!row.counting.yieldBeforeMarker)
+        Yield();
+    CountLinks(path, marker);
+    state.*row.pending = false;
+}
+
+void SearchRun::CountLinks(const QString &path, const QByteArray &marker)
+{
+    CountMarkers(path, marker, state.SearchHalted, [this] {
+        ++state.LinkCount;
+        m_window.ShowLinks(QString::number(state.LinkCount));
+    });
+}

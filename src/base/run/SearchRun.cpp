@@ -1,0 +1,180 @@
+// The control of one search, from Find It! to the reset that returns the window to idle.
+#include "base/run/SearchRun.h"
+
+#include "base/engines/HttpRetriever.h"
+#include "base/engines/QueryEncoding.h"
+#include "base/files/ProgramDir.h"
+#include "base/state/NumberText.h"
+
+#include <QNetworkAccessManager>
+#include <QTimer>
+
+namespace {
+// The highest time left that Add 30 Sec. reaches: the label never shows a wrapped number.
+constexpr int kMaxTimeLeft = 32767;
+
+QTimer *MakeTimer(QObject *parent, const char *name)
+{
+    auto *timer = new QTimer(parent);
+    timer->setObjectName(QLatin1String(name));
+    timer->setInterval(1000);
+    return timer;
+}
+} // namespace
+
+SearchRun::SearchRun(SearchState &searchState, SearchWindow &window, QObject *parent)
+    : QObject(parent), state(searchState), m_window(window), m_tmrTime(MakeTimer(this, "tmrTime")),
+      m_timer1(MakeTimer(this, "Timer1")), m_network(new QNetworkAccessManager(this))
+{
+    setObjectName(QStringLiteral("searchRun"));
+    for (int i = 0; i < EngineCount; ++i) {
+        auto *http = new HttpRetriever(m_network, this);
+        http->setObjectName(QLatin1String(EngineTable()[size_t(i)].window.retriever));
+        connect(http, &HttpRetriever::PhaseReport, this, [this, i](int code) { OnPhaseReport(i, code); });
+        connect(http, &HttpRetriever::ActivityReport, this, [this, i](int flag) { OnActivityReport(i, flag); });
+        m_http[size_t(i)] = http;
+    }
+    connect(m_tmrTime, &QTimer::timeout, this, &SearchRun::on_tmrTime_timeout);
+    connect(m_timer1, &QTimer::timeout, this, &SearchRun::on_Timer1_timeout);
+}
+
+SearchRun::~SearchRun() = default;
+
+void SearchRun::on_cmdFind_clicked()
+{
+    const QString typed = m_window.QueryText();
+    if (typed.isEmpty()) {
+        m_window.Ask({QStringLiteral("Please enter a query."), BoxButtons::Ok, BoxIcon::Exclamation});
+        return;
+    }
+    state.ResultsBuilding = false;
+    state.SearchHalted = false;
+    state.PageClosed = false;
+    m_tmrTime->stop();
+    m_window.EnableFind(false);
+    m_window.EnableAdd(true);
+    m_window.EnableStop(true);
+    state.LinkCount = 0;
+    state.ResultsProcessed = 0;
+    if (const std::optional<int> seconds = ConvertToInt16(m_window.TimeLimitText()))
+        state.TimeLeft = *seconds;
+    m_window.SetCaption(QStringLiteral("Trawlix - [Searching for: ") + typed + QStringLiteral("]"));
+    state.SearchText = typed;
+    DeleteMatchingFiles(QStringLiteral("\\Queries\\*.htm"));
+    CancelAllTransfers();
+    state.EncodedQuery = EncodeQuery(typed);
+    m_tmrTime->start();
+    m_window.ShowLinks(QStringLiteral("0"));
+    if (m_window.AutoMinimize())
+        m_window.Minimize();
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        const EngineRow &row = EngineTable()[size_t(engine)];
+        if (m_window.EngineSelected(engine)) {
+            state.*row.pending = true;
+            QueryEngine(engine);
+        } else {
+            // A flag left set by a stopped search must not hold this one to its time limit.
+            state.*row.pending = false;
+        }
+    }
+    m_timer1->start();
+}
+
+void SearchRun::on_tmrTime_timeout()
+{
+    m_tmrTime->stop();
+    if (state.TimeLeft >= 1) {
+        --state.TimeLeft;
+        ShowRemainingTime();
+        m_tmrTime->start();
+        return;
+    }
+    m_timer1->stop();
+    state.SearchHalted = true;
+    CancelAllTransfers();
+    if (state.LinkCount == 0)
+        ResetSearch();
+    else
+        BuildResults();
+}
+
+void SearchRun::on_cmdAdd_clicked()
+{
+    m_tmrTime->stop();
+    state.TimeLeft = qMin(state.TimeLeft + 30, kMaxTimeLeft);
+    ShowRemainingTime();
+    m_tmrTime->start();
+}
+
+void SearchRun::on_Timer1_timeout()
+{
+    if (state.PageClosed)
+        return;
+    m_timer1->stop();
+    int done = 0;
+    for (const EngineRow &row : EngineTable())
+        done += state.*row.pending ? 0 : 1;
+    if (done < EngineCount) {
+        m_timer1->start();
+        return;
+    }
+    state.SearchHalted = true;
+    m_tmrTime->stop();
+    CancelAllTransfers();
+    if (state.LinkCount > 0) {
+        BuildResults();
+    } else {
+        m_window.Ask({QStringLiteral("No links found!")});
+        ResetSearch();
+    }
+}
+
+void SearchRun::on_cmdStop_clicked()
+{
+    state.SearchHalted = true;
+    m_tmrTime->stop();
+    m_timer1->stop();
+    CancelAllTransfers();
+    if (state.LinkCount == 0) {
+        ResetSearch();
+        return;
+    }
+    const BoxAnswer answer =
+        m_window.Ask({QStringLiteral("Would you like to display the results already found?"), BoxButtons::YesNo});
+    if (answer == BoxAnswer::Yes)
+        BuildResults();
+    else
+        ResetSearch();
+}
+
+void SearchRun::ResetSearch()
+{
+    state.LinkCount = 0;
+    state.TimeLeft = 0;
+    m_window.EnableStop(false);
+    m_window.EnableAdd(false);
+    m_window.EnableFind(true);
+    m_window.ShowTime(QString());
+    m_window.ShowLinks(QString());
+    m_window.SetCaption(QStringLiteral("Trawlix"));
+    for (int engine = 0; engine < EngineCount; ++engine)
+        m_window.ShowStatus(engine, QStringLiteral("Waiting."));
+    UpdateHistory(1);
+    UpdateHistory(2);
+    m_window.ClearQuery();
+}
+
+void SearchRun::CancelAllTransfers()
+{
+    for (HttpRetriever *http : m_http)
+        http->CancelTransfer();
+}
+
+void SearchRun::ShowRemainingTime() { m_window.ShowTime(QString::number(state.TimeLeft)); }
+
+void SearchRun::Abandon()
+{
+    CancelAllTransfers();
+    m_tmrTime->stop();
+    m_timer1->stop();
+}

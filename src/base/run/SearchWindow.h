@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/run/MessageBoxes.h"
+#include "base/state/EngineTable.h"
+
+#include <QList>
+#include <QString>
+
+// What a search run needs of the main window. The options are read from the controls at the moment they are
+// needed, so a change during a search takes effect where it did on the window itself.
+class SearchWindow {
+public:
+    virtual ~SearchWindow() = default;
+
+    // The options as the controls hold them now.
+    virtual QString QueryText() const = 0;
+    virtual QString TimeLimitText() const = 0;
+    virtual bool EngineSelected(int engine) const = 0;
+    virtual bool ModeSelected(SearchMode mode) const = 0;
+    virtual int CollectionIndex() const = 0;
+    virtual bool AutoMinimize() const = 0;
+
+    // What the window shows.
+    virtual void SetCaption(const QString &caption) = 0;
+    virtual void EnableFind(bool enabled) = 0;
+    virtual void EnableStop(bool enabled) = 0;
+    virtual void EnableAdd(bool enabled) = 0;
+    virtual void ShowTime(const QString &text) = 0;
+    virtual void ShowLinks(const QString &text) = 0;
+    virtual void ShowStatus(int engine, const QString &text) = 0;
+    virtual void Minimize() = 0;
+    // Fills the query box's list, keeping what is typed in it.
+    virtual void ShowHistory(const QList<QByteArray> &queries) = 0;
+    // Empties the query box and puts the focus there.
+    virtual void ClearQuery() = 0;
+    virtual BoxAnswer Ask(const BoxRequest &box) = 0;
+
+    // The progress window of the results build: opened fresh for every build.
+    virtual void OpenProgress() = 0;
+    virtual int ProgressValue() const = 0;
+    virtual void SetProgress(int percent) = 0;
+    virtual void CloseProgress() = 0;
+    // Hands the results page to the program the desktop associates with it.
+    virtual void OpenDocument(const QString &path) = 0;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "base/state/SearchState.h"
+
+#include <QList>
+
+#include <array>
+
+struct ResultEntry;
+class ExtractionText;
+
+enum class SearchMode { Any, All, Exact };
+enum class Collection { WebPages = 0, UsenetArticles = 1 };
+
+// The names of an engine's controls on the main window, and their captions.
+struct EngineWindowNames {
+    const char *checkBox;        // chkAltaVista
+    const char *checkBoxCaption; // "&Alta Vista"
+    const char *statusLabel;     // lblAltavista
+    const char *statusTitle;     // Label2
+    const char *statusCaption;   // "Alta Vista:"
+    const char *retriever;       // httpAltaVista
+};
+
+// A file name as one place writes it and another reads it; the two may differ in case only.
+struct WrittenAndRead {
+    const char *written;
+    const char *read;
+};
+
+// One request of an engine: the URL is "http://" + host + before + query + after.
+struct RequestRow {
+    SearchMode mode;
+    Collection collection;
+    const char *before;
+    bool markedQuery = false; // MarkedQuery ("+" becomes "+%2B") instead of EncodedQuery
+    const char *after = "";
+};
+
+// The engine's requests, in the order the combinations are tested. An engine that serves only some
+// combinations answers the others with "Doesn't support search.".
+struct EngineRequests {
+    QList<RequestRow> rows;
+    bool unsupportedWithoutRequest = false;
+};
+
+// The markers counted as links in an answer page, per collection.
+struct EngineCounting {
+    const char *markerWeb;
+    const char *markerUsenet;
+    bool yieldBeforeMarker; // the end handler yields before choosing the marker (else after forming the path)
+};
+
+// Cuts one result out of an answer text at the marker that begins at `j` (1-based).
+using ExtractionRule = ResultEntry (*)(const ExtractionText &text, qsizetype j, qsizetype markerLength,
+                                     Collection collection);
+
+// Where results begin in an answer page, and the rule that cuts each one, per collection.
+struct EngineExtraction {
+    const char *markerWeb;
+    const char *markerUsenet;
+    ExtractionRule ruleWeb;
+    ExtractionRule ruleUsenet;
+};
+
+// Everything that differs between the five engines. The engines share one flow over these rows.
+struct EngineRow {
+    const char *name; // "AltaVista": the engine's key in section "Engines"
+    EngineWindowNames window;
+    bool SearchState::*pending;
+    WrittenAndRead responseFile;
+    WrittenAndRead settingsKey;
+    const char *resultsName; // written into every result: "Alta Vista"
+    EngineRequests requests;
+    EngineCounting counting;
+    EngineExtraction extraction;
+    const char *defaultHost; // the engine's host when the settings name none
+};
+
+enum EngineIndex { AltaVista = 0, Excite = 1, Infoseek = 2, Lycos = 3, Magellan = 4, EngineCount = 5 };
+
+const std::array<EngineRow, EngineCount> &EngineTable();
+
+// The order in which the results build reads the answer pages.
+constexpr std::array<int, EngineCount> kResultsOrder = {Infoseek, Excite, AltaVista, Lycos, Magellan};
