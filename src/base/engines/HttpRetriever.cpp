@@ -123,14 +123,8 @@ void HttpRetriever::OnReadyRead(quint64 id)
     if (id != m_transferId || !m_reply)
         return;
     const QByteArray chunk = m_reply->readAll();
-    if (chunk.isEmpty())
+    if (chunk.isEmpty() || !StartReading(id))
         return;
-    if (!m_reading) {
-        m_reading = true;
-        emit PhaseReport(5);
-        if (id != m_transferId)
-            return;
-    }
     WriteBody(chunk);
     if (m_capped) {
         // Past the cap the transfer ends as answered with what the file holds.
@@ -139,6 +133,16 @@ void HttpRetriever::OnReadyRead(quint64 id)
         if (id == m_transferId)
             Finish();
     }
+}
+
+// The first body bytes show "Reading..."; false when a handler of that report started another transfer.
+bool HttpRetriever::StartReading(quint64 id)
+{
+    if (!m_reading) {
+        m_reading = true;
+        emit PhaseReport(5);
+    }
+    return id == m_transferId;
 }
 
 void HttpRetriever::WriteBody(const QByteArray &chunk)
@@ -157,12 +161,8 @@ void HttpRetriever::OnFinished(quint64 id)
         return;
     const QByteArray rest = m_reply->readAll();
     if (!rest.isEmpty()) {
-        if (!m_reading) {
-            m_reading = true;
-            emit PhaseReport(5);
-            if (id != m_transferId)
-                return;
-        }
+        if (!StartReading(id))
+            return;
         WriteBody(rest);
     }
     DropReply();

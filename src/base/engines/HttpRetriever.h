@@ -45,6 +45,7 @@ private:
     void SendRequest();
     void OnReadyRead(quint64 id);
     void OnFinished(quint64 id);
+    bool StartReading(quint64 id);
     void WriteBody(const QByteArray &chunk);
     void Finish();
     void DropReply();

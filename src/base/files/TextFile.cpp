@@ -19,23 +19,19 @@ QList<QByteArray> SplitLines(const QByteArray &content)
 
 bool FileExists(const QString &path)
 {
-    try {
-        if (path.isEmpty())
-            return false;
-        const QFileInfo info(path);
-        const QString name = info.fileName();
-        if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
-            return info.isFile() && !info.isHidden();
-        const QRegularExpression matcher(QRegularExpression::wildcardToRegularExpression(name));
-        const QDir dir = info.dir();
-        for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
-            if (matcher.match(entry.fileName()).hasMatch())
-                return true;
-        }
+    if (path.isEmpty())
         return false;
-    } catch (...) {
-        return false;
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
+        return info.isFile() && !info.isHidden();
+    const QRegularExpression matcher(QRegularExpression::wildcardToRegularExpression(name));
+    const QDir dir = info.dir();
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        if (matcher.match(entry.fileName()).hasMatch())
+            return true;
     }
+    return false;
 }
 
 QByteArray ReadFileBytes(const QString &path)

@@ -1,5 +1,7 @@
 #include "base/results/AnswerScan.h"
 
+#include "base/text/CaselessMatch.h"
+
 void ScanAnswerText(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
                     const std::function<void(ResultEntry &)> &take)
 {

@@ -1,34 +1,6 @@
 #include "base/results/ExtractionText.h"
 
-#include <cstring>
-
-namespace {
-inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
-} // namespace
-
-qsizetype IndexOfCaseless(const QByteArray &hay, const QByteArray &lowerNeedle, qsizetype from)
-{
-    const qsizetype n = hay.size();
-    const qsizetype k = lowerNeedle.size();
-    if (from < 0)
-        from = 0;
-    if (k == 0)
-        return from <= n ? from : -1;
-    const char *h = hay.constData();
-    const char *needle = lowerNeedle.constData();
-    const char first = needle[0];
-    const char firstUpper = (first >= 'a' && first <= 'z') ? char(first - ('a' - 'A')) : first;
-    for (qsizetype i = from; i + k <= n; ++i) {
-        if (h[i] != first && h[i] != firstUpper)
-            continue;
-        qsizetype m = 1;
-        while (m < k && LowerAscii(h[i + m]) == needle[m])
-            ++m;
-        if (m == k)
-            return i;
-    }
-    return -1;
-}
+#include "base/text/CaselessMatch.h"
 
 Cut ExtractionText::CutField(qsizetype start, const QByteArray &terminator, qsizetype drop, CaseRule caseRule) const
 {

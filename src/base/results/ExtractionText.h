@@ -29,7 +29,3 @@ public:
 private:
     QByteArray m_text;
 };
-
-// The 0-based index of the first occurrence of the lower-case `needle` in `hay` at or after `from`, comparing
-// the haystack lower-cased (ASCII letters only); -1 when none.
-qsizetype IndexOfCaseless(const QByteArray &hay, const QByteArray &lowerNeedle, qsizetype from);

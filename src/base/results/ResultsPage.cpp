@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 const QByteArray kCrLf("\r\n");
@@ -77,7 +76,7 @@ bool ResultsPage::OnPage(const QByteArray &url) const
     if (url.isEmpty())
         return m_hasNonEmptyLine; // an empty address occurs in every line that is not empty
     if (!url.contains('\r'))
-        return memmem(m_lines.constData(), size_t(m_lines.size()), url.constData(), size_t(url.size())) != nullptr;
+        return m_lines.contains(url);
     bool found = false;
     ForEachLine(m_lines, [&](const QByteArray &line) {
         found = line.contains(url);
