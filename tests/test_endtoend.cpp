@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 
 using namespace TestSupport;
 
@@ -53,6 +54,8 @@ private slots:
     {
         QFETCH(QString, catalogue);
         QFETCH(QString, query);
+        if (catalogue.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("apt-cache")).isEmpty())
+            QSKIP("apt-cache is missing: the machine's package catalogue cannot be read");
         EngineServiceProcess service(catalogue.isEmpty() ? QStringList{}
                                                           : QStringList{QStringLiteral("--catalogue"), catalogue,
                                                                         QStringLiteral("--results"), QStringLiteral("5")});

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "base/run/SearchWindow.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace TestSupport {
+
+// A SearchWindow without widgets: the options are plain fields a test sets, and everything the search run shows
+// is recorded. Boxes are answered from MessageBoxTesting's queue.
+struct ScriptedWindow : SearchWindow {
+    // Options
+    QString query;
+    QString timeLimit = QStringLiteral("45");
+    std::array<bool, EngineCount> engines{true, true, true, true, true};
+    SearchMode mode = SearchMode::All;
+    int collection = 0;
+    bool autoMinimize = false;
+
+    // What was shown
+    QString caption = QStringLiteral("Trawlix");
+    bool findEnabled = true, stopEnabled = false, addEnabled = false;
+    QString time, links;
+    std::array<QString, EngineCount> status{};
+    QStringList linksShown; // every value Label13 showed, in order
+    bool minimized = false;
+    QList<QByteArray> history;
+    int queryCleared = 0;
+    int progressOpened = 0, progressClosed = 0, progress = 0;
+    QStringList opened;
+
+    QString QueryText() const override { return query; }
+    QString TimeLimitText() const override { return timeLimit; }
+    bool EngineSelected(int engine) const override { return engines[size_t(engine)]; }
+    bool ModeSelected(SearchMode m) const override { return m == mode; }
+    int CollectionIndex() const override { return collection; }
+    bool AutoMinimize() const override { return autoMinimize; }
+    void SetCaption(const QString &text) override { caption = text; }
+    void EnableFind(bool enabled) override { findEnabled = enabled; }
+    void EnableStop(bool enabled) override { stopEnabled = enabled; }
+    void EnableAdd(bool enabled) override { addEnabled = enabled; }
+    void ShowTime(const QString &text) override { time = text; }
+    void ShowLinks(const QString &text) override
+    {
+        links = text;
+        linksShown << text;
+    }
+    void ShowStatus(int engine, const QString &text) override { status[size_t(engine)] = text; }
+    void Minimize() override { minimized = true; }
+    void ShowHistory(const QList<QByteArray> &queries) override { history = queries; }
+    void ClearQuery() override
+    {
+        query.clear();
+        ++queryCleared;
+    }
+    BoxAnswer Ask(const BoxRequest &box) override { return MessageBoxTesting::Answer(box); }
+    void OpenProgress() override
+    {
+        ++progressOpened;
+        progress = 0;
+    }
+    int ProgressValue() const override { return progress; }
+    void SetProgress(int percent) override { progress = percent; }
+    void CloseProgress() override { ++progressClosed; }
+    void OpenDocument(const QString &path) override { opened << path; }
+};
+
+} // namespace TestSupport

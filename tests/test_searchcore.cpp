@@ -1,0 +1,158 @@
+// The search run without a window: what it reads from the window, what it shows there, and when.
+#include "support/ScriptedWindow.h"
+#include "support/TestHttpServer.h"
+#include "support/TestSupport.h"
+
+#include "AnswerPages.h"
+#include "base/files/ProgramDir.h"
+#include "base/run/SearchRun.h"
+
+using namespace TestSupport;
+using B = TestHttpServer::Behaviour;
+
+namespace {
+QList<AnswerResult> Results(const QByteArray &prefix, int n)
+{
+    QList<AnswerResult> results;
+    for (int i = 0; i < n; ++i)
+        results << AnswerResult{"http://" + prefix + ".example/" + QByteArray::number(i),
+                                prefix + " " + QByteArray::number(i), "About " + prefix, 50};
+    return results;
+}
+
+void VerifyIdle(const ScriptedWindow &window, const SearchState &state)
+{
+    QCOMPARE(window.caption, QStringLiteral("Trawlix"));
+    QVERIFY(window.findEnabled && !window.stopEnabled && !window.addEnabled);
+    QVERIFY(window.time.isEmpty() && window.links.isEmpty());
+    for (const QString &status : window.status)
+        QCOMPARE(status, QStringLiteral("Waiting."));
+    QVERIFY(window.query.isEmpty());
+    QVERIFY(state.SearchHalted);
+    QCOMPARE(state.LinkCount, qint64(0));
+    QCOMPARE(state.TimeLeft, 0);
+}
+} // namespace
+
+class TestSearchCore : public ProgramTest {
+    Q_OBJECT
+    std::unique_ptr<TestHttpServer> server;
+    std::unique_ptr<ScriptedWindow> window;
+    std::unique_ptr<SearchState> state;
+    std::unique_ptr<SearchRun> run;
+
+private slots:
+    void init()
+    {
+        ProgramTest::init();
+        server = std::make_unique<TestHttpServer>();
+        server->setDefault({B::Hang, 200, {}, {}});
+        PointEnginesAt(server->host());
+        window = std::make_unique<ScriptedWindow>();
+        state = std::make_unique<SearchState>();
+        run = std::make_unique<SearchRun>(*state, *window);
+    }
+    void cleanup()
+    {
+        run.reset();
+        ProgramTest::cleanup();
+    }
+
+    void countdownEndsWithoutAMessage()
+    {
+        window->engines = {};
+        window->timeLimit = QStringLiteral("2");
+        window->query = QStringLiteral(" two  words ");
+        run->on_cmdFind_clicked();
+        QCOMPARE(window->caption, QStringLiteral("Trawlix - [Searching for:  two  words ]"));
+        QCOMPARE(state->EncodedQuery, QStringLiteral("two++words"));
+        QVERIFY(!window->findEnabled && window->stopEnabled && window->addEnabled);
+        QCOMPARE(window->links, QStringLiteral("0"));
+        QVERIFY(window->time.isEmpty()); // untouched until the first tick
+        QStringList shown;
+        for (int tick = 0; tick < 2; ++tick) {
+            run->on_tmrTime_timeout();
+            shown << window->time;
+        }
+        QCOMPARE(shown, Strings({"1", "0"}));
+        run->on_tmrTime_timeout();
+        QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+        VerifyIdle(*window, *state);
+        QCOMPARE(window->history, QList<QByteArray>{" two  words "});
+    }
+
+    void emptyQueryAsksAndChangesNothing()
+    {
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        run->on_cmdFind_clicked();
+        QCOMPARE(MessageBoxTesting::ShownBoxes().size(), 1);
+        QCOMPARE(MessageBoxTesting::ShownBoxes().first().icon, BoxIcon::Exclamation);
+        QVERIFY(window->findEnabled && !window->stopEnabled);
+        QCOMPARE(window->caption, QStringLiteral("Trawlix"));
+        QVERIFY(!state->PendingExcite);
+    }
+
+    void unsupportedEnginesAreDoneAtOnce()
+    {
+        window->engines = {false, false, false, true, true};
+        window->mode = SearchMode::Exact;
+        window->query = QStringLiteral("dog");
+        run->on_cmdFind_clicked();
+        QCOMPARE(window->status[Lycos], QStringLiteral("Doesn't support search."));
+        QCOMPARE(window->status[Magellan], QStringLiteral("Doesn't support search."));
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        run->on_Timer1_timeout();
+        QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
+        VerifyIdle(*window, *state);
+    }
+
+    // One engine answers over real HTTP; the poll then builds the page and hands it off.
+    void answeredSearchBuildsAndHandsOff()
+    {
+        server->answer("/search.gw", AnswerPage(Excite, false, Results("excite", 3)));
+        window->engines = {false, true, false, false, false};
+        window->query = QStringLiteral("dog");
+        run->on_cmdFind_clicked();
+        QVERIFY(state->PendingExcite);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->PendingExcite, 10000);
+        QCOMPARE(window->linksShown, Strings({"0", "1", "2", "3"}));
+        QCOMPARE(window->status[Excite], QStringLiteral("Finished."));
+        run->on_Timer1_timeout();
+        QCOMPARE(window->progressOpened, 1);
+        QCOMPARE(window->progressClosed, 1);
+        QCOMPARE(window->progress, 100);
+        QCOMPARE(window->opened, QStringList{ProgramPath(QStringLiteral("\\queries\\result.htm"))});
+        const QByteArray page = ReadProgramFile("\\queries\\result.htm");
+        QCOMPARE(page.count("<DT>"), 3);
+        VerifyIdle(*window, *state);
+    }
+
+    // The options are read when they are needed: the request takes the collection chosen at Find It!, the count
+    // the one chosen when the answer arrives.
+    void collectionIsReadWhenEachStepNeedsIt()
+    {
+        server->answer("/cgi-bin/query", AnswerPage(AltaVista, true, Results("news", 2)));
+        window->engines = {true, false, false, false, false};
+        window->query = QStringLiteral("dog");
+        run->on_cmdFind_clicked();
+        window->collection = 1; // before the first event pass: the request has not left yet
+        QTRY_VERIFY_WITH_TIMEOUT(!state->PendingAltaVista, 10000);
+        QCOMPARE(server->targets().size(), 1);
+        QVERIFY(server->targets().first().contains("what=web"));
+        QCOMPARE(state->LinkCount, qint64(2)); // counted with the Usenet marker
+        MessageBoxTesting::QueueAnswer(BoxAnswer::No);
+        run->on_cmdStop_clicked();
+        QVERIFY(window->opened.isEmpty());
+        VerifyIdle(*window, *state);
+    }
+
+private:
+    static QByteArray ReadProgramFile(const char *name)
+    {
+        QFile file(ProgramPath(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TRAWLIX_TEST_MAIN(TestSearchCore)
+#include "test_searchcore.moc"
