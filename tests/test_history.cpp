@@ -145,7 +145,8 @@ private slots:
         const QByteArray second = QFile::encodeName(folder->path(QStringLiteral("shared-history")));
         QCOMPARE(::link(path.constData(), second.constData()), 0);
         QCOMPARE(::chmod(path.constData(), 0640), 0);
-        QCOMPARE(::chown(path.constData(), 0, 4242), 0);
+        // A group of its own where the test may give one (as root), so that a replaced file would show.
+        QCOMPARE(::chown(path.constData(), ::geteuid(), ::geteuid() == 0 ? 4242 : ::getegid()), 0);
         struct stat before {};
         QCOMPARE(::stat(path.constData(), &before), 0);
         QVERIFY(SearchHistory::Add("two"));
