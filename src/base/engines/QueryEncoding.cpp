@@ -1,10 +1,8 @@
 #include "base/engines/QueryEncoding.h"
 
-#include <string>
-
 namespace {
 // A "+" stands for a space, "%" starts an escape, "&" and ";" separate parameters, "=" ends a name, "#" the URL.
-constexpr char kMeaningful[] = "&+=%#;";
+constexpr QLatin1StringView kMeaningful("&+=%#;");
 } // namespace
 
 QString EncodeQuery(const QString &typed)
@@ -21,8 +19,8 @@ QString EncodeQuery(const QString &typed)
         const QChar c = typed[i];
         if (c == QLatin1Char(' '))
             encoded += QLatin1Char('+');
-        else if (c.unicode() < 0x80 && std::char_traits<char>::find(kMeaningful, sizeof kMeaningful - 1, char(c.unicode())))
-            encoded += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else if (kMeaningful.contains(c))
+            encoded += QLatin1Char('%') + QString::number(c.unicode(), 16).toUpper();
         else
             encoded += c;
     }
