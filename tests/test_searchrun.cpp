@@ -1,11 +1,13 @@
 // One search from Find It! to the reset: encoding, countdown, Add 30 Sec., the poll, Stop, the three ends and
 // what runs nested inside a count.
 #include "support/TestHttpServer.h"
+#include "support/TinyDisk.h"
 #include "support/WindowSupport.h"
 
 #include "AnswerPages.h"
 #include "base/run/Yield.h"
 #include "base/engines/HttpRetriever.h"
+#include "base/files/ProgramDir.h"
 #include "base/persistence/SettingsStore.h"
 
 #include <QCheckBox>
@@ -379,6 +381,27 @@ private slots:
         QVERIFY(page.contains("Engine: Lycos)"));
         QVERIFY(!page.contains("Engine: Excite)") && !page.contains("Engine: Infoseek)"));
         VerifyIdle(w);
+    }
+
+    // An answer that does not fit on the disk (a real tiny tmpfs) is not taken for one: nothing of it is counted.
+    void answerThatDoesNotFitIsAFailure()
+    {
+        TinyDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("Queries")));
+        SetProgramDir(disk.path());
+        server->route("/search.gw", {B::Answer, 200, QByteArray(200 * 1024, 'x').replace("xxxx", "<dt>"), {}});
+        Window w;
+        CheckOnly(w, {Excite});
+        Find(w, QStringLiteral("dog"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingExcite, 10000);
+        QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("Can't save answer."));
+        QCOMPARE(w.ui.Label13->text(), QStringLiteral("0"));
+        QVERIFY(!QFileInfo::exists(disk.path(QStringLiteral("Queries/Excite.htm"))));
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        w.ui.run->on_Timer1_timeout();
+        QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
     }
 
     // Without a Queries folder no engine is asked: each says why, and the search ends at the next poll.
