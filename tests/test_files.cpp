@@ -1,9 +1,11 @@
 // The text-file convention, FileExists, ReadWholeFile and the path routine below the program folder.
+#include "base/files/FreshFile.h"
 #include "base/files/ProgramDir.h"
 #include "base/files/TextFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 class TestFiles : public QObject {
     Q_OBJECT
@@ -75,6 +77,72 @@ private slots:
         folder.write(QStringLiteral("Queries/keep.txt"), "c");
         DeleteMatchingFiles(QStringLiteral("\\queries\\*.htm"));
         QCOMPARE(QDir(folder.path(QStringLiteral("Queries"))).entryList(QDir::Files), TestSupport::Strings({"keep.txt"}));
+    }
+
+    // Links of every kind are deleted by a wildcard delete, and only the links: their targets stay.
+    void deleteMatchingFilesRemovesLinks()
+    {
+        TestSupport::ProgramFolder folder;
+        QTemporaryDir outside;
+        folder.write(QStringLiteral("Queries/keep.txt"), "c");
+        QFile target(outside.filePath(QStringLiteral("page.htm")));
+        QVERIFY(target.open(QIODevice::WriteOnly) && target.write("outside") == 7);
+        target.close();
+        QVERIFY(QFile::link(target.fileName(), folder.path(QStringLiteral("Queries/Excite.htm"))));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("gone")), folder.path(QStringLiteral("Queries/result.htm"))));
+        QVERIFY(QFile::link(outside.path(), folder.path(QStringLiteral("Queries/Lycos.HTM"))));
+        QVERIFY(QDir(folder.path(QStringLiteral("Queries"))).mkdir(QStringLiteral("folder.htm")));
+        DeleteMatchingFiles(QStringLiteral("\\Queries\\*.htm"));
+        // A real folder is not a file the program wrote: it stays.
+        QCOMPARE(QDir(folder.path(QStringLiteral("Queries"))).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 TestSupport::Strings({"folder.htm", "keep.txt"}));
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), QByteArray("outside"));
+    }
+
+    // A fresh file replaces whatever had its name and never writes through a link.
+    void openFreshFile_data()
+    {
+        QTest::addColumn<QString>("before"); // "file", "link", "dangling" or "none"
+        QTest::newRow("nothing there") << "none";
+        QTest::newRow("old file") << "file";
+        QTest::newRow("link to a file") << "link";
+        QTest::newRow("dangling link") << "dangling";
+    }
+    void openFreshFile()
+    {
+        QFETCH(QString, before);
+        TestSupport::ProgramFolder folder;
+        QTemporaryDir outside;
+        const QString path = folder.path(QStringLiteral("Queries/result.htm"));
+        const QString target = outside.filePath(QStringLiteral("victim"));
+        if (before == QLatin1String("file"))
+            folder.write(QStringLiteral("Queries/result.htm"), "old content, longer than the new");
+        if (before == QLatin1String("link")) {
+            QFile victim(target);
+            QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write("precious") == 8);
+        }
+        if (before == QLatin1String("link") || before == QLatin1String("dangling"))
+            QVERIFY(QFile::link(target, path));
+        QFile file;
+        QVERIFY(OpenFreshFile(file, path));
+        QCOMPARE(file.write("new"), qint64(3));
+        file.close();
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(ReadFileBytes(path), QByteArray("new"));
+        if (before == QLatin1String("link"))
+            QCOMPARE(ReadFileBytes(target), QByteArray("precious"));
+        if (before == QLatin1String("dangling"))
+            QVERIFY(!QFileInfo::exists(target));
+    }
+
+    void openFreshFileFailsWhereNoFileCanBe()
+    {
+        TestSupport::ProgramFolder folder;
+        QVERIFY(QDir(folder.path(QStringLiteral("Queries"))).mkdir(QStringLiteral("result.htm")));
+        QFile file;
+        QVERIFY(!OpenFreshFile(file, folder.path(QStringLiteral("Queries/result.htm"))));
+        QVERIFY(!OpenFreshFile(file, folder.path(QStringLiteral("NoSuchFolder/result.htm"))));
     }
 };
 

@@ -1,15 +1,29 @@
 // The history of queries in the file "searches" and the query box's list.
+#include "support/TinyDisk.h"
 #include "support/WindowSupport.h"
 
+#include "base/files/ProgramDir.h"
 #include "base/persistence/SearchHistory.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace TestSupport;
 
 namespace {
+// A history of `lines` numbered queries.
+QByteArray History(int lines)
+{
+    QByteArray content;
+    for (int i = 0; i < lines; ++i)
+        content += "query number " + QByteArray::number(i) + "\r\n";
+    return content;
+}
+
 QStringList ListOf(const QComboBox *box)
 {
     QStringList items;
@@ -121,6 +135,73 @@ private slots:
         QVERIFY(SearchHistory::Add("new"));
         // The old last line is ended first instead of running into the new one.
         QCOMPARE(folder->read(QStringLiteral("searches")), QByteArray("old\r\nnew\r\n"));
+    }
+
+    // The line is added to the file itself: a second name (hard link) sees it, owner and mode stay.
+    void appendKeepsTheFileItself()
+    {
+        folder->write(QStringLiteral("searches"), "one\r\n");
+        const QByteArray path = QFile::encodeName(folder->path(QStringLiteral("searches")));
+        const QByteArray second = QFile::encodeName(folder->path(QStringLiteral("shared-history")));
+        QCOMPARE(::link(path.constData(), second.constData()), 0);
+        QCOMPARE(::chmod(path.constData(), 0640), 0);
+        // A group of its own where the test may give one (as root), so that a replaced file would show.
+        QCOMPARE(::chown(path.constData(), ::geteuid(), ::geteuid() == 0 ? 4242 : ::getegid()), 0);
+        struct stat before {};
+        QCOMPARE(::stat(path.constData(), &before), 0);
+        QVERIFY(SearchHistory::Add("two"));
+        struct stat after {};
+        QCOMPARE(::stat(path.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(folder->read(QStringLiteral("shared-history")), QByteArray("one\r\ntwo\r\n"));
+    }
+
+    // A real full disk (a tiny tmpfs): a line that does not fit leaves the history exactly as it was, also when
+    // part of the line did fit; one that fits is added.
+    void fullDiskLeavesTheHistoryAsItWas_data()
+    {
+        // -1: no history file yet; -2: one line without its line end; -3: one line that fills a page of the disk
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<int>("queryLength");
+        QTest::addColumn<bool>("added");
+        // A tmpfs hands out whole pages: "no room" still lets a line fill the file's last page, and no further.
+        QTest::newRow("500 lines, no room") << 500 << qint64(0) << 5000 << false;
+        QTest::newRow("500 lines, room for part of the line") << 500 << qint64(8192) << 30000 << false;
+        QTest::newRow("unterminated last line, no room") << -2 << qint64(0) << 5000 << false;
+        QTest::newRow("page-full history, no room at all") << -3 << qint64(0) << 1 << false;
+        QTest::newRow("no file yet, no room") << -1 << qint64(0) << 5000 << false;
+        QTest::newRow("500 lines, room enough") << 500 << qint64(8192) << 20 << true;
+    }
+    void fullDiskLeavesTheHistoryAsItWas()
+    {
+        QFETCH(int, lines);
+        QFETCH(qint64, room);
+        QFETCH(int, queryLength);
+        QFETCH(bool, added);
+        TinyDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        SetProgramDir(disk.path());
+        const QByteArray before = lines == -2   ? QByteArray("hand-edited")
+                                  : lines == -3 ? QByteArray(4094, 'x') + "\r\n"
+                                                : History(qMax(lines, 0));
+        if (lines != -1) {
+            QFile file(disk.path(QStringLiteral("searches")));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+        }
+        QVERIFY(disk.fill(room));
+        const QByteArray query(queryLength, 'q');
+        QCOMPARE(SearchHistory::Add(query), added);
+        QFile file(disk.path(QStringLiteral("searches")));
+        if (lines == -1) {
+            QVERIFY(!file.exists());
+            return;
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), added ? before + query + "\r\n" : before);
     }
 };
 

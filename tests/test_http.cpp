@@ -1,9 +1,11 @@
 // HttpRetriever against a real HTTP server on loopback: phases, the one end report, faults, cancel, encoding.
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
+#include "support/TinyDisk.h"
 
 #include "base/engines/HttpRetriever.h"
 
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 
@@ -18,6 +20,22 @@ QList<int> Values(const QSignalSpy &spy)
         values << args.at(0).toInt();
     return values;
 }
+
+// Everything one retriever reports, in order: "2" for a phase, "fail: text" for a failure, "end 0" for an end.
+struct Reports {
+    QStringList all;
+    explicit Reports(HttpRetriever &http)
+    {
+        QObject::connect(&http, &HttpRetriever::PhaseReport, [this](int code) { all << QString::number(code); });
+        QObject::connect(&http, &HttpRetriever::FailureReport,
+                         [this](const QString &text) { all << QStringLiteral("fail: ") + text; });
+        QObject::connect(&http, &HttpRetriever::ActivityReport,
+                         [this](int flag) { all << QStringLiteral("end %1").arg(flag); });
+    }
+    int ends() const { return int(all.filter(QStringLiteral("end ")).size()); }
+    // The last status text and the end that follows it.
+    QStringList last() const { return all.mid(all.size() - 2); }
+};
 } // namespace
 
 class TestHttp : public QObject {
@@ -54,7 +72,10 @@ private slots:
         QCOMPARE(Values(ends), QList<int>{0});
         QCOMPARE(folder->read(QStringLiteral("Queries/Excite.htm")), QByteArray("<html>hello</html>"));
         QVERIFY(!http.IsBusy());
-        QTest::qWait(100);
+        QVERIFY(!http.Failed());
+        // The body is asked for as it is, never compressed.
+        QVERIFY(server->heads().first().toLower().contains("\r\naccept-encoding: identity"));
+        QVERIFY(server->waitUntilClosed());
         QCOMPARE(ends.size(), 1);
     }
 
@@ -89,48 +110,63 @@ private slots:
         QCOMPARE(HttpRetriever::EncodeUrl(url), encoded);
     }
 
+    // Every way a transfer ends: its own status text, then exactly one end; a failure leaves no file.
     void faultsEndInExactlyOneReport_data()
     {
         QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("status");
         QTest::addColumn<QByteArray>("file"); // "-" for no file at all
-        QTest::newRow("refused") << 0 << QByteArray("");
-        QTest::newRow("host not found") << 1 << QByteArray("");
-        QTest::newRow("reset in the body") << 2 << QByteArray("partial body");
-        QTest::newRow("404 with a body") << 3 << QByteArray("missing page");
-        QTest::newRow("500 with a body") << 4 << QByteArray("server broke");
-        QTest::newRow("redirect loop") << 5 << QByteArray("");
-        QTest::newRow("slow drip") << 6 << QByteArray("drip drip drip drip drip drip");
-        QTest::newRow("redirect followed") << 7 << QByteArray("moved here");
-        QTest::newRow("no Queries folder") << 8 << QByteArray("-");
-        QTest::newRow("not a web address") << 9 << QByteArray("-");
+        QTest::newRow("refused") << 0 << "fail: Connection refused." << QByteArray("-");
+        QTest::newRow("host not found") << 1 << "fail: Host not found." << QByteArray("-");
+        QTest::newRow("reset in the body") << 2 << "fail: Connection lost." << QByteArray("-");
+        QTest::newRow("404 with a body") << 3 << "fail: Server error 404." << QByteArray("-");
+        QTest::newRow("500 with a body") << 4 << "fail: Server error 500." << QByteArray("-");
+        QTest::newRow("redirect loop") << 5 << "fail: Too many redirects." << QByteArray("-");
+        QTest::newRow("slow drip") << 6 << "6" << QByteArray("drip drip drip drip drip drip");
+        QTest::newRow("redirect followed") << 7 << "6" << QByteArray("moved here");
+        QTest::newRow("no Queries folder") << 8 << "fail: No Queries folder." << QByteArray("-");
+        QTest::newRow("not a web address") << 9 << "fail: Bad address." << QByteArray("-");
+        QTest::newRow("gzip body") << 10 << "fail: Unreadable answer." << QByteArray("-");
+        QTest::newRow("empty answer") << 11 << "6" << QByteArray("");
+        QTest::newRow("identity encoding named") << 12 << "6" << QByteArray("plain");
     }
     void faultsEndInExactlyOneReport()
     {
         QFETCH(int, fault);
+        QFETCH(QString, status);
         QFETCH(QByteArray, file);
         server->route("/reset", {B::ResetMidBody, 200, "partial body", {}});
         server->answer("/404", "missing page", 404);
-        server->answer("/500", "server broke", 500);
+        server->answer("/500", "server broke <dt><dt>", 500);
         server->route("/loop", {B::RedirectLoop, 302, {}, {}});
         server->route("/drip", {B::Drip, 200, "drip drip drip drip drip drip", {}});
         server->route("/moved", {B::RedirectTo, 302, {}, "/target"});
         server->answer("/target", "moved here");
+        // Not gzip at all: a body that claims an encoding is never decoded, however it looks.
+        server->answer("/gzip", QByteArray("\x1f\x8b\x08\x00garbage", 12));
+        server->addHeaders("/gzip", "Content-Encoding: gzip\r\n");
+        server->answer("/empty", "");
+        server->answer("/identity", "plain");
+        server->addHeaders("/identity", "Content-Encoding: Identity\r\n");
         const QString urls[] = {
             QStringLiteral("http://127.0.0.1:%1/x").arg(TestHttpServer::RefusingPort()),
             QStringLiteral("http://no-such-host.invalid/x"),
             Url("/reset"), Url("/404"), Url("/500"), Url("/loop"), Url("/drip"), Url("/moved"), Url("/target"),
-            QStringLiteral("ftp://127.0.0.1/x"),
+            QStringLiteral("ftp://127.0.0.1/x"), Url("/gzip"), Url("/empty"), Url("/identity"),
         };
         HttpRetriever http(network.get());
+        Reports reports(http);
         QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
         const QString out = fault == 8 ? folder->path(QStringLiteral("NoSuchFolder/Excite.htm")) : Out();
         http.SetOutputFile(out);
         http.StartRetrieval(urls[fault]);
         QVERIFY(ends.wait(15000));
-        QTest::qWait(150);
-        QCOMPARE(Values(ends), QList<int>{0});
+        QVERIFY(server->waitUntilClosed());
+        QCOMPARE(reports.ends(), 1);
+        QCOMPARE(reports.last(), (QStringList{status, QStringLiteral("end 0")}));
+        QCOMPARE(http.Failed(), status.startsWith(QLatin1String("fail")));
         if (file == "-") {
-            QVERIFY(!QFile::exists(out));
+            QVERIFY(!QFileInfo::exists(out));
         } else {
             QFile saved(out);
             QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -138,17 +174,108 @@ private slots:
         }
     }
 
+    // Up to the cap the body is saved whole; one byte more and the answer is refused.
+    void bodyIsCapped_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("exactly the cap") << HttpRetriever::kBodyCap << true;
+        QTest::newRow("one byte over") << HttpRetriever::kBodyCap + 1 << false;
+        QTest::newRow("far over") << HttpRetriever::kBodyCap + 300000 << false;
+    }
     void bodyIsCapped()
     {
-        server->answer("/big", QByteArray(HttpRetriever::kBodyCap + 300000, 'x'));
+        QFETCH(qint64, size);
+        QFETCH(bool, saved);
+        server->answer("/big", QByteArray(size, 'x'));
         HttpRetriever http(network.get());
+        Reports reports(http);
         QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
         http.SetOutputFile(Out());
         http.StartRetrieval(Url("/big"));
         QVERIFY(ends.wait(15000));
-        QTest::qWait(100);
-        QCOMPARE(ends.size(), 1);
-        QCOMPARE(QFileInfo(Out()).size(), HttpRetriever::kBodyCap);
+        QVERIFY(server->waitUntilClosed());
+        QCOMPARE(reports.ends(), 1);
+        if (saved) {
+            QCOMPARE(reports.last().first(), QStringLiteral("6"));
+            QCOMPARE(QFileInfo(Out()).size(), size);
+        } else {
+            QCOMPARE(reports.last().first(), QStringLiteral("fail: Answer too large."));
+            QVERIFY(!QFileInfo::exists(Out()));
+        }
+    }
+
+    // A disk that fills up during the body: the answer is not kept, and the user is told.
+    void fullDiskIsAFailure()
+    {
+        TinyDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("Queries")));
+        server->answer("/page", QByteArray(200 * 1024, 'y'));
+        HttpRetriever http(network.get());
+        Reports reports(http);
+        QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
+        http.SetOutputFile(disk.path(QStringLiteral("Queries/Excite.htm")));
+        http.StartRetrieval(Url("/page"));
+        QVERIFY(ends.wait(15000));
+        QVERIFY(server->waitUntilClosed());
+        QCOMPARE(reports.ends(), 1);
+        QCOMPARE(reports.last().first(), QStringLiteral("fail: Can't save answer."));
+        QVERIFY(!QFileInfo::exists(disk.path(QStringLiteral("Queries/Excite.htm"))));
+    }
+
+    // A Queries folder that cannot take a file: nothing is asked of the engine.
+    void unwritableFolderSendsNothing()
+    {
+        TinyDisk disk(64 * 1024, /*readOnly=*/true);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        server->answer("/page", "answer");
+        HttpRetriever http(network.get());
+        Reports reports(http);
+        QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
+        http.SetOutputFile(disk.path(QStringLiteral("Excite.htm")));
+        http.StartRetrieval(Url("/page"));
+        QVERIFY(ends.wait(5000));
+        QVERIFY(DrainPostedEvents());
+        QCOMPARE(reports.all, (QStringList{QStringLiteral("fail: Can't save answer."), QStringLiteral("end 0")}));
+        QVERIFY(server->targets().isEmpty());
+    }
+
+    // The answer file is made afresh: a link in its place is removed, never written through.
+    void answerIsNeverWrittenThroughALink_data()
+    {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("dangling link") << true;
+        QTest::newRow("link to a file") << false;
+    }
+    void answerIsNeverWrittenThroughALink()
+    {
+        QFETCH(bool, dangling);
+        QTemporaryDir outside;
+        const QString target = outside.filePath(QStringLiteral("victim"));
+        if (!dangling) {
+            QFile victim(target);
+            QVERIFY(victim.open(QIODevice::WriteOnly));
+            victim.write("precious");
+        }
+        QVERIFY(QFile::link(target, Out()));
+        server->answer("/page", "answer");
+        HttpRetriever http(network.get());
+        QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
+        http.SetOutputFile(Out());
+        http.StartRetrieval(Url("/page"));
+        QVERIFY(ends.wait(5000));
+        QVERIFY(!QFileInfo(Out()).isSymLink());
+        QCOMPARE(folder->read(QStringLiteral("Queries/Excite.htm")), QByteArray("answer"));
+        if (dangling) {
+            QVERIFY(!QFileInfo::exists(target));
+        } else {
+            QFile victim(target);
+            QVERIFY(victim.open(QIODevice::ReadOnly));
+            QCOMPARE(victim.readAll(), QByteArray("precious"));
+        }
     }
 
     void cancelReportsNothing()
@@ -164,7 +291,7 @@ private slots:
         http.CancelTransfer();
         QVERIFY(!http.IsBusy());
         http.CancelTransfer(); // twice: still harmless
-        QTest::qWait(200);
+        QVERIFY(server->waitUntilClosed());
         QVERIFY(ends.isEmpty());
     }
 
@@ -182,7 +309,7 @@ private slots:
         http.SetOutputFile(Out(QStringLiteral("Queries/second.htm")));
         http.StartRetrieval(Url("/page"));
         QVERIFY(ends.wait(5000));
-        QTest::qWait(300);
+        QVERIFY(server->waitUntilClosed());
         QCOMPARE(ends.size(), 1);
         QCOMPARE(folder->read(QStringLiteral("Queries/second.htm")), QByteArray("second"));
     }
@@ -197,7 +324,7 @@ private slots:
         http.StartRetrieval(Url("/hang"));
         http.StartRetrieval(Url("/page"));
         QVERIFY(ends.wait(5000));
-        QTest::qWait(100);
+        QVERIFY(server->waitUntilClosed());
         QCOMPARE(ends.size(), 1);
         QCOMPARE(folder->read(QStringLiteral("Queries/Excite.htm")), QByteArray("fresh"));
     }

@@ -7,7 +7,9 @@
 #include "base/engines/HttpRetriever.h"
 #include "base/persistence/SettingsStore.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -89,8 +91,8 @@ private slots:
         if (target.isEmpty()) {
             QVERIFY(!pending);
             QCOMPARE(f.ui.engineStatus[engine]->text(), QStringLiteral("Doesn't support search."));
-            QVERIFY(!f.ui.engineHttp[engine]->IsBusy());
-            QTest::qWait(50);
+            QVERIFY(!f.ui.engineHttp[engine]->IsBusy()); // nothing started, so nothing can still be sent
+            QVERIFY(DrainPostedEvents());
             QVERIFY(server->targets().isEmpty());
         } else {
             QVERIFY(pending);
@@ -121,6 +123,50 @@ private slots:
         QCOMPARE(server->targets().first(), target);
     }
 
+    // What the user typed reaches the engine as typed: the characters that would change the query string are
+    // escaped, spaces stay "+", and a plain query is sent byte for byte as before.
+    void typedQueryReachesTheEngine_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("target");
+        const QByteArray av = "/cgi-bin/query?pg=q&what=web&fmt=.&q=";
+        const QByteArray exciteAll = "&collection=web&showqbe=1&display=html2%2Clb";
+        const QByteArray infoseek = "&col=WW&sv=IS&lk=noframes";
+        QTest::newRow("ampersand, AltaVista Any") << 0 << "Any" << "AT&T" << QByteArray(av + "AT%26T");
+        QTest::newRow("plus, Excite All") << 1 << "All" << "C++" << QByteArray("/search.gw?search=%2BC%2B%2B" + exciteAll);
+        QTest::newRow("plus and words, Infoseek All")
+            << 2 << "All" << "C++ rocks" << QByteArray("/Titles?qt=%2BC%2B%2B+%2Brocks" + infoseek);
+        QTest::newRow("percent, Lycos Any") << 3 << "Any" << "100%" << QByteArray("/cgi-bin/pursuit?query=100%25");
+        QTest::newRow("escape typed, AltaVista Any") << 0 << "Any" << "%41" << QByteArray(av + "%2541");
+        QTest::newRow("equals, semicolon, hash, Magellan Any")
+            << 4 << "Any" << "a=b;c#d" << QByteArray("/searcher.cgi?query=a%3Db%3Bc%23d&onlyrr=0&q.x=39&q.y=15");
+        QTest::newRow("exact phrase with an ampersand, Excite")
+            << 1 << "Exact" << "salt & pepper"
+            << QByteArray("/search.gw?search=%22salt+%26+pepper%22&collection=web&showqbe=1&display=html2%2Clb");
+        QTest::newRow("plain words, Excite All")
+            << 1 << "All" << " big  red dog " << QByteArray("/search.gw?search=%2Bbig+%2B+%2Bred+%2Bdog" + exciteAll);
+        QTest::newRow("quotes and accents as before, Infoseek Any")
+            << 2 << "Any" << "caf\u00e9 \"x\" a/b?c:d@e" << QByteArray("/Titles?qt=caf%C3%A9+%22x%22+a/b?c:d@e" + infoseek);
+    }
+    void typedQueryReachesTheEngine()
+    {
+        QFETCH(int, engine);
+        QFETCH(QString, mode);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, target);
+        Window w;
+        Select(w, mode, 0);
+        for (int other = 0; other < EngineCount; ++other)
+            w.ui.engineCheck[other]->setChecked(other == engine);
+        w.ui.cboSearch->setEditText(typed);
+        w.ui.cmdFind->click();
+        QTRY_COMPARE_WITH_TIMEOUT(server->targets().size(), 1, 5000);
+        QCOMPARE(server->targets().first(), target);
+        w.ui.run->Abandon();
+    }
+
     void noModeSelected()
     {
         Window w;
@@ -138,7 +184,9 @@ private slots:
         QVERIFY(w.state.PendingAltaVista && w.state.PendingExcite && w.state.PendingInfoseek);
         QVERIFY(!w.state.PendingLycos && !w.state.PendingMagellan);
         QCOMPARE(f.ui.lblExcite->text(), QStringLiteral("Waiting."));
-        QTest::qWait(50);
+        for (HttpRetriever *http : f.ui.engineHttp)
+            QVERIFY(!http->IsBusy()); // nothing started, so nothing can still be sent
+        QVERIFY(DrainPostedEvents());
         QVERIFY(server->targets().isEmpty());
     }
 

@@ -1,11 +1,13 @@
 // One search from Find It! to the reset: encoding, countdown, Add 30 Sec., the poll, Stop, the three ends and
 // what runs nested inside a count.
 #include "support/TestHttpServer.h"
+#include "support/TinyDisk.h"
 #include "support/WindowSupport.h"
 
 #include "AnswerPages.h"
 #include "base/run/Yield.h"
 #include "base/engines/HttpRetriever.h"
+#include "base/files/ProgramDir.h"
 #include "base/persistence/SettingsStore.h"
 
 #include <QCheckBox>
@@ -14,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace TestSupport;
@@ -98,7 +102,9 @@ private slots:
         QTest::newRow("spaces only") << "   " << "";
         QTest::newRow("padded") << "  big red  " << "big+red";
         QTest::newRow("two spaces between") << "big  dog" << "big++dog";
-        QTest::newRow("plus and others as typed") << "c++ & 100% \"x\" caf\u00e9" << "c+++&+100%+\"x\"+caf\u00e9";
+        QTest::newRow("meaningful characters escaped, others as typed")
+            << "c++ & 100% \"x\" caf\u00e9" << "c%2B%2B+%26+100%25+\"x\"+caf\u00e9";
+        QTest::newRow("names, separators and fragments") << "a=b;c#d" << "a%3Db%3Bc%23d";
         QTest::newRow("tab stays") << " a\tb " << "a\tb";
     }
     void queryEncoding()
@@ -140,7 +146,6 @@ private slots:
         QTest::addColumn<QString>("limit");
         QTest::newRow("zero") << "0";
         QTest::newRow("negative") << "-5";
-        QTest::newRow("too big for 16 bits") << "99999";
         QTest::newRow("empty") << "";
     }
     void limitsThatEndAtTheFirstTick()
@@ -152,6 +157,30 @@ private slots:
         Find(w, QStringLiteral("dog"));
         w.ui.run->on_tmrTime_timeout();
         VerifyIdle(w);
+    }
+
+    // A limit past what the countdown holds is held at its top, as Add 30 Sec. is, and shown at once.
+    void limitTooBigIsHeld_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("five digits") << "99999";
+        QTest::newRow("just past the top") << "32767.5";
+        QTest::newRow("exponent") << "1e9";
+        QTest::newRow("exponent past a double") << "1e999";
+    }
+    void limitTooBigIsHeld()
+    {
+        QFETCH(QString, limit);
+        Window w;
+        w.ui.txtMax->setText(limit);
+        CheckOnly(w, {});
+        Find(w, QStringLiteral("dog"));
+        QCOMPARE(w.state.TimeLeft, 32767);
+        QCOMPARE(w.ui.lblTime->text(), QStringLiteral("32767"));
+        w.ui.run->on_tmrTime_timeout();
+        QCOMPARE(w.ui.lblTime->text(), QStringLiteral("32766"));
+        QVERIFY(w.ui.tmrTime->isActive());
+        QVERIFY(w.ui.cmdStop->isEnabled());
     }
 
     void fractionGoesToTheNearestWhole()
@@ -166,13 +195,25 @@ private slots:
     void addThirtySeconds()
     {
         Window w;
-        CheckOnly(w, {});
+        CheckOnly(w, {Excite}); // an engine that never answers keeps the poll from ending the search
         Find(w, QStringLiteral("dog"));
         w.ui.run->on_tmrTime_timeout();
+        // A reference second started between the countdown's last start and the click: the countdown was
+        // restarted by the click exactly when its next tick comes after the reference's.
+        QStringList ticks;
+        QTimer reference;
+        reference.setSingleShot(true);
+        reference.setTimerType(w.ui.tmrTime->timerType());
+        connect(&reference, &QTimer::timeout, [&ticks] { ticks << QStringLiteral("reference"); });
+        connect(w.ui.tmrTime, &QTimer::timeout, &reference, [&ticks] { ticks << QStringLiteral("countdown"); });
+        reference.start(w.ui.tmrTime->interval());
         QTest::mouseClick(w.ui.cmdAdd, Qt::LeftButton);
         QCOMPARE(w.ui.lblTime->text(), QStringLiteral("74"));
         QVERIFY(w.ui.tmrTime->isActive());
-        QCOMPARE(w.ui.tmrTime->remainingTime() > 900, true); // restarted: a full second to the next tick
+        QCOMPARE(w.ui.tmrTime->interval(), 1000);
+        QVERIFY(QTest::qWaitFor([&ticks] { return ticks.size() >= 2; }, 10000));
+        QCOMPARE(ticks.mid(0, 2), Strings({"reference", "countdown"}));
+        QCOMPARE(w.ui.lblTime->text(), QStringLiteral("73"));
         w.state.TimeLeft = 32750;
         w.ui.cmdAdd->click();
         QCOMPARE(w.ui.lblTime->text(), QStringLiteral("32767"));
@@ -203,7 +244,9 @@ private slots:
         w.ui.run->on_Timer1_timeout();
         QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
         VerifyIdle(w);
-        QTest::qWait(50);
+        // Nothing was started, so nothing can still reach the server.
+        QVERIFY(!w.ui.engineHttp[Lycos]->IsBusy() && !w.ui.engineHttp[Magellan]->IsBusy());
+        QVERIFY(DrainPostedEvents());
         QVERIFY(server->targets().isEmpty());
     }
 
@@ -290,12 +333,94 @@ private slots:
         folder->write(QStringLiteral("Queries/result.htm"), "old page");
         folder->write(QStringLiteral("Queries/InfoSeek.htm"), "old answer");
         folder->write(QStringLiteral("Queries/notes.txt"), "kept");
+        // Links of every kind go too, and only the links: what they point at stays.
+        QTemporaryDir outside;
+        QFile target(outside.filePath(QStringLiteral("target.htm")));
+        QVERIFY(target.open(QIODevice::WriteOnly) && target.write("outside") == 7);
+        target.close();
+        QVERIFY(QFile::link(target.fileName(), folder->path(QStringLiteral("Queries/Lycos.htm"))));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("none")), folder->path(QStringLiteral("Queries/Excite.HTM"))));
+        QVERIFY(QFile::link(outside.path(), folder->path(QStringLiteral("Queries/Magellan.htm"))));
         Window w;
         CheckOnly(w, {});
         Find(w, QStringLiteral("dog"));
-        QVERIFY(!folder->exists(QStringLiteral("Queries/result.htm")));
+        QCOMPARE(QDir(folder->path(QStringLiteral("Queries"))).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 Strings({"notes.txt"}));
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), QByteArray("outside"));
+        QVERIFY(!QFileInfo::exists(outside.filePath(QStringLiteral("none"))));
+    }
+
+    // Each engine that fails says how in its status line and counts as answered; nothing of it is counted or
+    // scraped, and the search ends as soon as the last engine is through.
+    void failedEnginesCountAsAnswered()
+    {
+        server->route("/search.gw", {B::Answer, 500, AnswerPage(Excite, false, Results("excite", 3)), {}});
+        server->route("/Titles", {B::Answer, 200, AnswerPage(Infoseek, false, Results("infoseek", 3)), {}});
+        server->addHeaders("/Titles", "Content-Encoding: gzip\r\n");
+        server->route("/cgi-bin/pursuit", {B::Answer, 200, AnswerPage(Lycos, false, Results("lycos", 2)), {}});
+        PointEnginesAt(QStringLiteral("no-such-host.invalid"), {AltaVista});
+        PointEnginesAt(QStringLiteral("127.0.0.1:%1").arg(TestHttpServer::RefusingPort()), {Magellan});
+        Window w;
+        Find(w, QStringLiteral("big dog"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingAltaVista && !w.state.PendingExcite && !w.state.PendingInfoseek
+                                     && !w.state.PendingLycos && !w.state.PendingMagellan,
+                                 15000);
+        QCOMPARE(w.ui.lblAltavista->text(), QStringLiteral("Host not found."));
+        QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("Server error 500."));
+        QCOMPARE(w.ui.lblInfoseek->text(), QStringLiteral("Unreadable answer."));
+        QCOMPARE(w.ui.lblLycos->text(), QStringLiteral("Finished."));
+        QCOMPARE(w.ui.lblMagellan->text(), QStringLiteral("Connection refused."));
+        QCOMPARE(w.ui.Label13->text(), QStringLiteral("2"));
+        QVERIFY(!folder->exists(QStringLiteral("Queries/Excite.htm")));
         QVERIFY(!folder->exists(QStringLiteral("Queries/InfoSeek.htm")));
-        QVERIFY(folder->exists(QStringLiteral("Queries/notes.txt")));
+        w.ui.run->on_Timer1_timeout(); // every engine is through: the search ends at this poll
+        QCOMPARE(OpenedDocuments().size(), 1);
+        const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
+        QCOMPARE(page.count("<DT>"), 2);
+        QVERIFY(page.contains("Engine: Lycos)"));
+        QVERIFY(!page.contains("Engine: Excite)") && !page.contains("Engine: Infoseek)"));
+        VerifyIdle(w);
+    }
+
+    // An answer that does not fit on the disk (a real tiny tmpfs) is not taken for one: nothing of it is counted.
+    void answerThatDoesNotFitIsAFailure()
+    {
+        TinyDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("Queries")));
+        SetProgramDir(disk.path());
+        server->route("/search.gw", {B::Answer, 200, QByteArray(200 * 1024, 'x').replace("xxxx", "<dt>"), {}});
+        Window w;
+        CheckOnly(w, {Excite});
+        Find(w, QStringLiteral("dog"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingExcite, 10000);
+        QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("Can't save answer."));
+        QCOMPARE(w.ui.Label13->text(), QStringLiteral("0"));
+        QVERIFY(!QFileInfo::exists(disk.path(QStringLiteral("Queries/Excite.htm"))));
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        w.ui.run->on_Timer1_timeout();
+        QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
+    }
+
+    // Without a Queries folder no engine is asked: each says why, and the search ends at the next poll.
+    void missingQueriesFolderIsReported()
+    {
+        folder = std::make_unique<ProgramFolder>(/*withQueries=*/false);
+        server->setDefault({B::Answer, 200, "<dt>", {}});
+        Window w;
+        CheckOnly(w, {Excite, Lycos});
+        Find(w, QStringLiteral("dog"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingExcite && !w.state.PendingLycos, 5000);
+        QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("No Queries folder."));
+        QCOMPARE(w.ui.lblLycos->text(), QStringLiteral("No Queries folder."));
+        QVERIFY(DrainPostedEvents());
+        QVERIFY(server->targets().isEmpty());
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        w.ui.run->on_Timer1_timeout();
+        QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
+        VerifyIdle(w);
     }
 
     void autoMinimize()

@@ -1,6 +1,8 @@
 #include "support/TestHttpServer.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -38,9 +40,33 @@ quint16 TestHttpServer::RefusingPort()
     return port;
 }
 
+int TestHttpServer::openConnections() const
+{
+    int open = 0;
+    for (const QPointer<QTcpSocket> &socket : m_sockets)
+        open += socket && socket->property("served").toBool() && socket->state() != QAbstractSocket::UnconnectedState;
+    return open;
+}
+
+bool TestHttpServer::waitUntilClosed(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return openConnections() == 0; }, timeoutMs) && DrainPostedEvents(timeoutMs);
+}
+
+bool DrainPostedEvents(int timeoutMs)
+{
+    bool delivered = false;
+    QObject sentinel;
+    QMetaObject::invokeMethod(&sentinel, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    const bool ok = QTest::qWaitFor([&delivered] { return delivered; }, timeoutMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
 void TestHttpServer::OnConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        m_sockets << socket;
         auto *buffer = new QByteArray;
         connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -61,6 +87,7 @@ void TestHttpServer::Serve(QTcpSocket *socket, const QByteArray &request)
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
     const QByteArray target = first.value(1);
     m_targets << target;
+    m_heads << request;
     for (const QByteArray &line : lines) {
         if (line.toLower().startsWith("host:"))
             m_hosts << line.mid(5).trimmed();
@@ -83,7 +110,7 @@ void TestHttpServer::Serve(QTcpSocket *socket, const QByteArray &request)
     };
     switch (r.behaviour) {
     case Behaviour::Answer:
-        socket->write(Head(r.status, r.body.size()) + r.body);
+        socket->write(Head(r.status, r.body.size(), m_headers.value(target, m_headers.value(path))) + r.body);
         connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
             if (socket->bytesToWrite() == 0)
                 socket->disconnectFromHost();

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 
@@ -32,11 +33,22 @@ public:
     {
         route(path, {Behaviour::Answer, status, body, {}});
     }
+    // More header lines (each ending in CR LF) for the answers of a path or target.
+    void addHeaders(const QByteArray &pathOrTarget, const QByteArray &lines) { m_headers[pathOrTarget] = lines; }
     void setDefault(Route r) { m_default = std::move(r); m_hasDefault = true; }
 
     QList<QByteArray> targets() const { return m_targets; }
     QList<QByteArray> hosts() const { return m_hosts; }
     void clearTargets() { m_targets.clear(); m_hosts.clear(); }
+    // The head of every request, request line and header lines, as received.
+    QList<QByteArray> heads() const { return m_heads; }
+
+    // Connections that carried a request and are not yet closed by either side. (A client may keep a spare
+    // connection open without a request on it; nothing can come of that one.)
+    int openConnections() const;
+    // Waits until every connection is closed, then until every event posted so far has run: a notification that
+    // the closed transfers could still cause has been delivered when this returns true.
+    bool waitUntilClosed(int timeoutMs = 5000);
 
     // A port on 127.0.0.1 where nothing listens: connections are refused.
     static quint16 RefusingPort();
@@ -51,4 +63,10 @@ private:
     bool m_hasDefault = false;
     QList<QByteArray> m_targets;
     QList<QByteArray> m_hosts;
+    QList<QByteArray> m_heads;
+    QHash<QByteArray, QByteArray> m_headers;
+    QList<QPointer<QTcpSocket>> m_sockets;
 };
+
+// Runs every event posted before this call (a queued sentinel is delivered after all of them).
+bool DrainPostedEvents(int timeoutMs = 5000);

@@ -1,5 +1,9 @@
 #include "base/engines/HttpRetriever.h"
 
+#include "base/files/FreshFile.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,6 +24,44 @@ bool MustEscape(unsigned char c)
     default:
         return false;
     }
+}
+
+// The status text of each way a transfer can fail on the network; anything else is a failed connection.
+struct ErrorText {
+    QNetworkReply::NetworkError error;
+    const char *text;
+};
+constexpr ErrorText kErrorTexts[] = {
+    {QNetworkReply::ConnectionRefusedError, "Connection refused."},
+    {QNetworkReply::RemoteHostClosedError, "Connection lost."},
+    {QNetworkReply::HostNotFoundError, "Host not found."},
+    {QNetworkReply::TimeoutError, "Timed out."},
+    {QNetworkReply::TooManyRedirectsError, "Too many redirects."},
+    {QNetworkReply::InsecureRedirectError, "Unsafe redirect."},
+    {QNetworkReply::SslHandshakeFailedError, "Secure connection failed."},
+    {QNetworkReply::ProtocolFailure, "Unreadable answer."},
+};
+
+QString ErrorStatus(QNetworkReply::NetworkError error)
+{
+    for (const ErrorText &entry : kErrorTexts) {
+        if (entry.error == error)
+            return QLatin1String(entry.text);
+    }
+    return QStringLiteral("Connection failed.");
+}
+
+// Why the answer of `reply` is no answer: an HTTP error status, or a body in an encoding that was not asked for.
+// Empty when the body may be kept.
+QString RefusedAnswer(QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400)
+        return QStringLiteral("Server error %1.").arg(status);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return QStringLiteral("Unreadable answer.");
+    return {};
 }
 } // namespace
 
@@ -57,7 +99,17 @@ void HttpRetriever::StartRetrieval(const QString &url)
     m_busy = true;
     m_written = 0;
     m_reading = false;
-    m_capped = false;
+    m_failed = false;
+    m_startFailure.clear();
+    const QString scheme = m_target.scheme();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    // The answer's file is made before anything is sent: an answer that cannot be kept is never asked for.
+    if (!m_target.isValid() || !web || m_target.host().isEmpty())
+        m_startFailure = QStringLiteral("Bad address.");
+    else if (!QFileInfo(m_outputPath).dir().exists())
+        m_startFailure = QStringLiteral("No Queries folder.");
+    else if (!OpenFreshFile(m_file, m_outputPath, QIODevice::Unbuffered))
+        m_startFailure = QStringLiteral("Can't save answer.");
     // Start on the next pass of the event loop, so that the caller goes on at once.
     QTimer::singleShot(0, this, [this, id] { BeginLookup(id); });
 }
@@ -66,18 +118,14 @@ void HttpRetriever::BeginLookup(quint64 id)
 {
     if (id != m_transferId || !m_busy)
         return;
-    m_file.setFileName(m_outputPath);
-    const QUrl &target = m_target;
-    const bool web = target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https");
-    // Without a file to write to, or without a URL that can be fetched, the transfer ends as answered.
-    if (!target.isValid() || !web || target.host().isEmpty() || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Finish();
+    if (!m_startFailure.isEmpty()) {
+        Fail(m_startFailure);
         return;
     }
     emit PhaseReport(2);
     if (id != m_transferId)
         return;
-    m_lookupId = QHostInfo::lookupHost(target.host(), this,
+    m_lookupId = QHostInfo::lookupHost(m_target.host(), this,
                                        [this, id](const QHostInfo &info) { OnLookedUp(id, info); });
 }
 
@@ -87,7 +135,7 @@ void HttpRetriever::OnLookedUp(quint64 id, const QHostInfo &info)
         return;
     m_lookupId = -1;
     if (info.error() != QHostInfo::NoError) {
-        Finish();
+        Fail(QStringLiteral("Host not found."));
         return;
     }
     emit PhaseReport(3);
@@ -104,8 +152,12 @@ void HttpRetriever::SendRequest()
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Trawlix/1.0"));
+    // The body is saved as it comes: a compressed one could not be read, and its size would escape the cap.
+    request.setRawHeader("Accept-Encoding", "identity");
     m_reply = m_network->get(request);
     QNetworkReply *reply = m_reply;
+    // Memory for a body that arrives faster than it is saved stays bounded.
+    reply->setReadBufferSize(kReadBuffer);
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this, id] {
         if (id == m_transferId)
             emit PhaseReport(1);
@@ -122,17 +174,25 @@ void HttpRetriever::OnReadyRead(quint64 id)
 {
     if (id != m_transferId || !m_reply)
         return;
-    const QByteArray chunk = m_reply->readAll();
-    if (chunk.isEmpty() || !StartReading(id))
+    if (const QString refused = RefusedAnswer(m_reply); !refused.isEmpty()) {
+        Fail(refused);
         return;
-    WriteBody(chunk);
-    if (m_capped) {
-        // Past the cap the transfer ends as answered with what the file holds.
-        DropReply();
-        emit PhaseReport(6);
-        if (id == m_transferId)
-            Finish();
     }
+    SaveAvailable(id);
+}
+
+// Moves what the reply holds into the file, a bounded piece at a time; false when the transfer ended or another
+// one began meanwhile.
+bool HttpRetriever::SaveAvailable(quint64 id)
+{
+    while (m_reply && m_reply->bytesAvailable() > 0) {
+        const QByteArray chunk = m_reply->read(qMin<qint64>(kReadBuffer, kBodyCap - m_written + 1));
+        if (chunk.isEmpty())
+            break;
+        if (!StartReading(id) || !WriteBody(chunk))
+            return false;
+    }
+    return id == m_transferId;
 }
 
 // The first body bytes show "Reading..."; false when a handler of that report started another transfer.
@@ -145,41 +205,89 @@ bool HttpRetriever::StartReading(quint64 id)
     return id == m_transferId;
 }
 
-void HttpRetriever::WriteBody(const QByteArray &chunk)
+// False when the transfer failed here: the body would pass the cap, or the file took less than was given.
+bool HttpRetriever::WriteBody(const QByteArray &chunk)
 {
-    const qint64 room = kBodyCap - m_written;
-    const qint64 take = qMin<qint64>(room, chunk.size());
-    if (take > 0 && m_file.isOpen())
-        m_file.write(chunk.constData(), take);
-    m_written += take;
-    m_capped = take < chunk.size();
+    if (m_written + chunk.size() > kBodyCap) {
+        Fail(QStringLiteral("Answer too large."));
+        return false;
+    }
+    if (m_file.write(chunk) != chunk.size()) {
+        Fail(QStringLiteral("Can't save answer."));
+        return false;
+    }
+    m_written += chunk.size();
+    return true;
 }
 
 void HttpRetriever::OnFinished(quint64 id)
 {
     if (id != m_transferId || !m_reply)
         return;
-    const QByteArray rest = m_reply->readAll();
-    if (!rest.isEmpty()) {
-        if (!StartReading(id))
-            return;
-        WriteBody(rest);
+    QString failure = RefusedAnswer(m_reply);
+    if (failure.isEmpty() && m_reply->error() != QNetworkReply::NoError)
+        failure = ErrorStatus(m_reply->error());
+    if (!failure.isEmpty()) {
+        Fail(failure);
+        return;
     }
-    DropReply();
-    emit PhaseReport(6);
-    if (id == m_transferId)
-        Finish();
+    if (!SaveAvailable(id))
+        return;
+    // A connection closed before the announced length arrived leaves a cut body, whatever the reply says.
+    const QVariant length = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+    if (length.isValid() && length.toLongLong() != m_written) {
+        Fail(QStringLiteral("Connection lost."));
+        return;
+    }
+    Succeed();
 }
 
-// Closes the file and reports the end exactly once for the current transfer.
-void HttpRetriever::Finish()
+bool HttpRetriever::CloseFile()
+{
+    if (!m_file.isOpen())
+        return false;
+    const bool flushed = m_file.flush();
+    m_file.close();
+    return flushed && m_file.error() == QFileDevice::NoError;
+}
+
+// The whole body is on disk: "Finished.", then the end.
+void HttpRetriever::Succeed()
+{
+    const quint64 id = m_transferId;
+    DropReply();
+    if (!CloseFile()) {
+        Fail(QStringLiteral("Can't save answer."));
+        return;
+    }
+    emit PhaseReport(6);
+    if (id == m_transferId)
+        End();
+}
+
+// The failure's text, then the end. The file goes: a failed transfer leaves no answer to count or scrape.
+void HttpRetriever::Fail(const QString &text)
+{
+    if (!m_busy)
+        return;
+    const quint64 id = m_transferId;
+    DropReply();
+    if (m_file.isOpen())
+        m_file.close();
+    if (m_startFailure.isEmpty())
+        m_file.remove();
+    m_failed = true;
+    emit FailureReport(text);
+    if (id == m_transferId)
+        End();
+}
+
+// Reports the end exactly once for the current transfer.
+void HttpRetriever::End()
 {
     if (!m_busy)
         return;
     m_busy = false;
-    DropReply();
-    if (m_file.isOpen())
-        m_file.close();
     emit ActivityReport(0);
 }
 
@@ -205,4 +313,5 @@ void HttpRetriever::CancelTransfer()
     if (m_file.isOpen())
         m_file.close();
     m_busy = false;
+    m_failed = false;
 }

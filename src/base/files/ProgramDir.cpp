@@ -56,7 +56,11 @@ QString ProgramPath(const QString &relativeName)
     return path;
 }
 
-QStringList MatchingFiles(const QString &relativePattern)
+namespace {
+// The entries of the pattern's folder whose names match its last component, without regard to case, that `keep`
+// accepts. Hidden entries count as absent, as they do for FileExists.
+template <typename Keep>
+QStringList MatchingEntries(const QString &relativePattern, QDir::Filters filters, Keep keep)
 {
     QStringList parts = Components(relativePattern);
     if (parts.isEmpty())
@@ -65,17 +69,26 @@ QStringList MatchingFiles(const QString &relativePattern)
     const QDir dir(ProgramPath(parts.join(QLatin1Char('/'))));
     const QRegularExpression matcher(QRegularExpression::wildcardToRegularExpression(pattern),
                                      QRegularExpression::CaseInsensitiveOption);
-    QStringList files;
-    // Hidden files count as absent, as they do for FileExists.
-    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (matcher.match(info.fileName()).hasMatch())
-            files << info.filePath();
+    QStringList entries;
+    for (const QFileInfo &info : dir.entryInfoList(filters | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (matcher.match(info.fileName()).hasMatch() && keep(info))
+            entries << info.filePath();
     }
-    return files;
+    return entries;
+}
+} // namespace
+
+QStringList MatchingFiles(const QString &relativePattern)
+{
+    return MatchingEntries(relativePattern, QDir::Files, [](const QFileInfo &) { return true; });
 }
 
 void DeleteMatchingFiles(const QString &relativePattern)
 {
-    for (const QString &file : MatchingFiles(relativePattern))
-        QFile::remove(file);
+    // Symbolic links go too, dangling or not, whatever they point at: no later write may follow one.
+    const QStringList entries =
+        MatchingEntries(relativePattern, QDir::AllEntries | QDir::System,
+                        [](const QFileInfo &info) { return info.isSymLink() || info.isFile(); });
+    for (const QString &entry : entries)
+        QFile::remove(entry);
 }

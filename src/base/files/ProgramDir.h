@@ -15,5 +15,6 @@ QString ProgramPath(const QString &relativeName);
 // regard to case.
 QStringList MatchingFiles(const QString &relativePattern);
 
-// Deletes every plain file that the pattern matches; failures are skipped.
+// Deletes every plain file and every symbolic link (dangling or not; the link, never its target) that the pattern
+// matches; failures are skipped.
 void DeleteMatchingFiles(const QString &relativePattern);

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace SearchHistory {
 
@@ -37,8 +36,8 @@ bool ReadLines(QList<QByteArray> *lines)
 bool Add(const QByteArray &query)
 {
     QByteArray content;
-    const bool exists = FileExists(Path());
-    if (exists) {
+    const bool existed = FileExists(Path());
+    if (existed) {
         if (!ReadBytes(&content))
             return false;
         bool found = false;
@@ -48,19 +47,30 @@ bool Add(const QByteArray &query)
         });
         if (found)
             return true;
-        if (!QFileInfo(Path()).isWritable())
-            return false;
     }
-    QSaveFile file(Path());
-    if (!file.open(QIODevice::WriteOnly))
+    // The file is appended to in place: its owner, its permissions and its links stay, and a failed write is
+    // undone by cutting the file back to what it held.
+    QFile file(Path());
+    if (!file.open(QIODevice::Append | QIODevice::Unbuffered))
         return false;
-    file.write(content);
+    const qint64 before = file.size();
+    QByteArray line;
     // A last line without its line end (a file edited by hand) is ended first, so no two queries run together.
     if (!content.isEmpty() && !content.endsWith('\r') && !content.endsWith("\r\n"))
-        file.write("\r\n");
-    file.write(query);
-    file.write("\r\n");
-    return file.commit();
+        line += "\r\n";
+    line += query;
+    line += "\r\n";
+    bool written = file.write(line) == line.size() && file.flush();
+    if (!written)
+        file.resize(before);
+    file.close();
+    if (written && file.error() != QFileDevice::NoError) {
+        written = false;
+        QFile::resize(Path(), before);
+    }
+    if (!written && !existed && before == 0)
+        QFile::remove(Path());
+    return written;
 }
 
 bool Clear()

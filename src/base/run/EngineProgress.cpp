@@ -1,4 +1,5 @@
 // The status line and the end of each engine's transfer: its answer page is counted for links.
+#include "base/engines/HttpRetriever.h"
 #include "base/engines/LinkCounter.h"
 #include "base/files/ProgramDir.h"
 #include "base/run/SearchRun.h"
@@ -17,11 +18,23 @@ void SearchRun::OnPhaseReport(int engine, int code)
         m_window.ShowStatus(engine, QLatin1String(kPhaseTexts[code - 1]));
 }
 
+// A failed transfer says why in the engine's status line, in place of "Finished.".
+void SearchRun::OnFailureReport(int engine, const QString &text)
+{
+    if (!state.SearchHalted)
+        m_window.ShowStatus(engine, text);
+}
+
 void SearchRun::OnActivityReport(int engine, int flag)
 {
     if (state.SearchHalted || flag != 0)
         return;
     const EngineRow &row = EngineTable()[size_t(engine)];
+    // A failed engine has answered with nothing: it no longer holds the search, and it has no page to count.
+    if (Retriever(engine)->Failed()) {
+        state.*row.pending = false;
+        return;
+    }
     if (row.counting.yieldBeforeMarker)
         Yield();
     // The collection is read now: a change during the search counts with the markers of the new one.

@@ -18,6 +18,8 @@ QTimer *MakeTimer(QObject *parent, const char *name)
     auto *timer = new QTimer(parent);
     timer->setObjectName(QLatin1String(name));
     timer->setInterval(1000);
+    // The countdown's ticks keep their order with other timers of the same interval.
+    timer->setTimerType(Qt::PreciseTimer);
     return timer;
 }
 } // namespace
@@ -32,6 +34,8 @@ SearchRun::SearchRun(SearchState &searchState, SearchWindow &window, QObject *pa
         http->setObjectName(QLatin1String(EngineTable()[size_t(i)].window.retriever));
         connect(http, &HttpRetriever::PhaseReport, this, [this, i](int code) { OnPhaseReport(i, code); });
         connect(http, &HttpRetriever::ActivityReport, this, [this, i](int flag) { OnActivityReport(i, flag); });
+        connect(http, &HttpRetriever::FailureReport, this,
+                [this, i](const QString &text) { OnFailureReport(i, text); });
         m_http[size_t(i)] = http;
     }
     connect(m_tmrTime, &QTimer::timeout, this, &SearchRun::on_tmrTime_timeout);
@@ -56,8 +60,13 @@ void SearchRun::on_cmdFind_clicked()
     m_window.EnableStop(true);
     state.LinkCount = 0;
     state.ResultsProcessed = 0;
-    if (const std::optional<int> seconds = ConvertToInt16(m_window.TimeLimitText()))
+    const QString limit = m_window.TimeLimitText();
+    if (const std::optional<int> seconds = ConvertToTimeLimit(limit)) {
         state.TimeLeft = *seconds;
+        // A limit the countdown cannot hold is held at its top; the time label shows the value used at once.
+        if (!ConvertToInt16(limit))
+            ShowRemainingTime();
+    }
     m_window.SetCaption(QStringLiteral("Trawlix - [Searching for: ") + typed + QStringLiteral("]"));
     state.SearchText = typed;
     DeleteMatchingFiles(QStringLiteral("\\Queries\\*.htm"));

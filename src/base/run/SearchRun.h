@@ -35,6 +35,7 @@ public:
     // The status line and the end of each engine's transfer.
     void OnPhaseReport(int engine, int code);
     void OnActivityReport(int engine, int flag);
+    void OnFailureReport(int engine, const QString &text);
     void CountLinks(const QString &path, const QByteArray &marker);
 
     // The merged results page and its hand-off.
