@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HttpRequestReader.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -43,7 +45,7 @@ public:
 
 private:
     void OnConnection();
-    void Serve(QTcpSocket *socket, const QByteArray &request);
+    void Serve(QTcpSocket *socket, const HttpRequestHead &request);
 
     QTcpServer m_server;
     QHash<QByteArray, Route> m_routes;
