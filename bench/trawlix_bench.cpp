@@ -332,7 +332,8 @@ int main(int argc, char *argv[])
     Row("engine service: requests/s, typical query, 1 connection", one.perSecond, "/s");
     Row("engine service: requests/s, typical query, 10 connections", ten.perSecond, "/s", "300/s or more");
     const LoadFigures crowd = Load(servicePort, typical, 500, 2000);
-    Row("engine service: failed of 2,000 requests, 500 connections", crowd.failed + one.failed + ten.failed, "", "none");
+    Row("engine service: failed requests at 1 and 10 connections", one.failed + ten.failed, "", "none");
+    Row("engine service: failed of 2,000 requests, 500 connections", crowd.failed, "", "none");
     {
         // A thousand distinct words that the catalogue's descriptions use: the hardest case for "any word".
         QProcess apt;

@@ -30,7 +30,11 @@ constexpr EngineRanking kRankings[5] = {
 constexpr double kLeaningWeight = 1.0;
 
 // Xapian stops looking at further candidates after this time: the query is bounded, the ranking may be rough.
-constexpr double kMatchSeconds = 0.5;
+constexpr double kMatchSeconds = 0.3;
+
+// "Any of the words" puts a package with every word before those with some; past this many words no package
+// has them all, and the extra work would only slow a long query down.
+constexpr size_t kWordsForAllBonus = 16;
 
 // Query string values: "+" is a space, %XX a byte.
 QByteArray Decode(QByteArray value)
@@ -136,10 +140,13 @@ Xapian::Query SearchQuery(const EngineRequest &request)
             parts.push_back(WordQuery(stem(Std(word)), ranking));
         }
         const Xapian::Query all(Xapian::Query::OP_AND, parts.begin(), parts.end());
+        const Xapian::Query any(Xapian::Query::OP_OR, parts.begin(), parts.end());
         if (request.mode == EngineRequest::Mode::All)
             query = all;
-        else // any word finds a package; one with every word counts twice, so it comes before those with some
-            query = Xapian::Query(Xapian::Query::OP_AND_MAYBE, Xapian::Query(Xapian::Query::OP_OR, parts.begin(), parts.end()), all);
+        else if (parts.size() <= kWordsForAllBonus)
+            query = Xapian::Query(Xapian::Query::OP_AND_MAYBE, any, all); // with every word: counted twice
+        else
+            query = any;
     }
     // Only what this engine holds; what people look for first among matches of about the same weight.
     query = Xapian::Query(Xapian::Query::OP_AND_NOT, query, Xapian::Query(MissingTerm(request.engine)));
