@@ -19,7 +19,7 @@ struct EngineRanking {
     double standing;
 };
 constexpr EngineRanking kRankings[5] = {
-    {{1.0, 2.0, 2.0, 1.0, 0.5}, 0.2, 2.0},  // AltaVista: the full text, every field, long or short
+    {{1.0, 2.0, 1.0, 1.0, 0.5}, 0.5, 2.0},  // AltaVista: the full text, every field
     {{3.0, 1.5, 0.0, 1.0, 0.0}, 0.75, 2.5}, // Excite: names first, then summaries
     {{2.0, 2.0, 0.5, 2.0, 0.0}, 0.75, 3.0}, // Infoseek: name, summary and what a package stands in for
     {{2.0, 3.0, 0.0, 0.0, 0.0}, 1.0, 0.0},  // Lycos: titles and their short abstracts only, nothing else
