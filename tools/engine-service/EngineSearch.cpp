@@ -65,12 +65,13 @@ void ReadQuery(const QByteArray &text, EngineRequest &request, bool plusMeansAll
         request.words = trimmed.mid(1, trimmed.size() - 2).simplified().split(' ');
     } else {
         bool allMarked = true;
-        for (QByteArray word : trimmed.simplified().split(' ')) {
+        for (const QByteArray &word : trimmed.simplified().split(' ')) {
             allMarked = allMarked && word.startsWith('+');
-            while (word.startsWith('+'))
-                word.remove(0, 1);
-            if (!word.isEmpty())
-                request.words << word;
+            qsizetype start = 0; // past the "+" marks, however many
+            while (start < word.size() && word[start] == '+')
+                ++start;
+            if (start < word.size())
+                request.words << word.mid(start);
         }
         if (plusMeansAll && allMarked && !request.words.isEmpty())
             request.mode = EngineRequest::Mode::All;
