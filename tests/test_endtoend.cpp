@@ -46,8 +46,8 @@ private slots:
     {
         QTest::addColumn<QString>("catalogue");
         QTest::addColumn<QString>("query");
-        // Every package of the small sample matches "e": each engine shows its own first five of them.
-        QTest::newRow("bundled sample") << SourcePath(QStringLiteral("tools/engine-service/sample-catalogue.txt")) << "e";
+        // A query whose words the small sample spreads over every field: each engine shows its own first five.
+        QTest::newRow("bundled sample") << SourcePath(QStringLiteral("tools/engine-service/sample-catalogue.txt")) << "dog web music editor news";
         QTest::newRow("the machine's catalogue") << QString() << "web browser";
     }
     void searchAllFiveEngines()
@@ -107,7 +107,7 @@ private slots:
         Window &f = w;
         f.ui.txtMax->setText(QStringLiteral("2"));
         f.ui.optAny->setChecked(true);
-        QTest::keyClicks(f.ui.cboSearch, QStringLiteral("e"));
+        QTest::keyClicks(f.ui.cboSearch, QStringLiteral("dog web music editor news"));
         f.ui.cmdFind->click();
         // The refused engine counts as answered at once; the hanging one holds the search to its limit.
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingExcite && !w.state.PendingInfoseek, 10000);

@@ -1,22 +1,33 @@
 // The local engine service: its catalogue, its reading of each engine's requests, its answers and its server.
+#include <xapian.h> // before Qt's headers, whose keywords it would otherwise meet
 #include "support/EngineServiceProcess.h"
 #include "support/TestSupport.h"
 
+#include "CatalogueIndex.h"
 #include "EngineSearch.h"
 #include "EngineServer.h"
+#include "EngineSettings.h"
 #include "base/files/TextFile.h"
 #include "base/results/AnswerScan.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSettings>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <csignal>
 
 using namespace TestSupport;
 
 namespace {
+QString SamplePath() { return SourcePath(QStringLiteral("tools/engine-service/sample-catalogue.txt")); }
+
 QList<Package> Sample()
 {
-    static const QList<Package> sample = ParseCatalogue(ReadFileBytes(SourcePath(QStringLiteral("tools/engine-service/sample-catalogue.txt"))));
+    static const QList<Package> sample = ParseCatalogue(ReadFileBytes(SamplePath()));
     return sample;
 }
 
@@ -57,24 +68,78 @@ QByteArray Target(int engine, const QString &mode, bool usenet, const QByteArray
         return "/searcher.cgi?query=" + query + "&onlyrr=0&q.x=39&q.y=15";
     }
 }
+QByteArray Get(quint16 port, const QByteArray &target)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write("GET " + target + " HTTP/1.1\r\nHost: anything.example\r\n\r\n");
+    QByteArray answer;
+    while (socket.waitForReadyRead(10000))
+        answer += socket.readAll();
+    return answer;
+}
+
+bool WriteFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+quint16 PortOf(const EngineServiceProcess &service) { return service.host().section(QLatin1Char(':'), 1).toUShort(); }
+
+QByteArray Words(int count)
+{
+    QByteArray words;
+    for (int i = 0; i < count; ++i)
+        words += (i ? "+" : "") + QByteArray("w") + QByteArray::number(i);
+    return words;
+}
 } // namespace
 
 class TestEngineService : public QObject {
     Q_OBJECT
+
+    QTemporaryDir m_indexDir;
+    std::unique_ptr<Xapian::Database> m_sample;
+
+    QList<ResultEntry> Answer(int engine, const QString &mode, bool usenet, const QByteArray &query, int count = 0)
+    {
+        return Scan(engine, usenet, AnswerFor(*ParseRequest(Target(engine, mode, usenet, query)), *m_sample, count));
+    }
+
 private slots:
+    void initTestCase()
+    {
+        const QString path = m_indexDir.filePath(QStringLiteral("sample"));
+        BuildIndex(Sample(), path, "the sample");
+        m_sample = std::make_unique<Xapian::Database>(QFile::encodeName(path).toStdString());
+        QCOMPARE(qsizetype(m_sample->get_doccount()), Sample().size());
+    }
+
     void catalogueParsing()
     {
         const QByteArray text = "Package: a\nSection: web\nDescription: first one\n more text\nTag: x::y,\n z::w\n\n"
                                 "Package: a\nDescription: the same package again\n\n"
-                                "Package: b\nHomepage: http://b/\nMaintainer: B <b@x>\nDescription: second\n";
+                                "Package: b\nHomepage: http://b/\nMaintainer: B <b@x>\nDescription: second\n"
+                                "Provides: www-browser (= 1.0), gnome-www-browser\n";
         const QList<Package> packages = ParseCatalogue(text);
         QCOMPARE(packages.size(), 2);
         QCOMPARE(packages[0].shortDescription, QByteArray("first one"));
         QCOMPARE(packages[0].tags, QByteArray("x::y, z::w"));
         QCOMPARE(packages[1].homepage, QByteArray("http://b/"));
         QCOMPARE(packages[1].maintainer, QByteArray("B <b@x>"));
+        QCOMPARE(packages[1].provides, QByteArray("www-browser, gnome-www-browser"));
         QVERIFY(Sample().size() >= 20);
         QVERIFY(!SampleCatalogue().isEmpty()); // bundled for machines without a catalogue
+        // A package comes back from its document as it went in.
+        const Package p = Sample().first();
+        const Package back = PackageFromData(PackageData(p));
+        QCOMPARE(back.name + back.homepage + back.maintainer + back.shortDescription + back.section + back.tags,
+                 p.name + p.homepage + p.maintainer + p.shortDescription + p.section + p.tags);
+        QCOMPARE(IndexWords("Firefox-ESR: web_browser, über 2x"),
+                 (QList<QByteArray>{"firefox", "esr", "web", "browser", "\xc3\xbc" "ber", "2x"}));
     }
 
     void requestsAreRead_data()
@@ -108,15 +173,21 @@ private slots:
 
     void modesMeanWhatTheySay()
     {
-        auto urls = [](const QByteArray &target) {
+        // What the three engines that serve every mode find together (each one's index lacks some packages).
+        auto urls = [this](const char *mode, const QByteArray &query) {
             QStringList found;
-            for (const ResultEntry &e : Scan(2, false, AnswerFor(*ParseRequest(target), Sample(), 50)))
-                found << QString::fromLatin1(e.Url);
+            for (int engine = 0; engine < 3; ++engine) {
+                for (const ResultEntry &e : Answer(engine, QLatin1String(mode), false, query, 50)) {
+                    if (!found.contains(QString::fromLatin1(e.Url)))
+                        found << QString::fromLatin1(e.Url);
+                }
+            }
+            found.sort();
             return found;
         };
-        const QStringList any = urls(Target(2, QStringLiteral("Any"), false, "red+dog"));
-        const QStringList all = urls(Target(2, QStringLiteral("All"), false, "red+dog"));
-        const QStringList exact = urls(Target(2, QStringLiteral("Exact"), false, "red+dog"));
+        const QStringList any = urls("Any", "red+dog");
+        const QStringList all = urls("All", "red+dog");
+        const QStringList exact = urls("Exact", "red+dog");
         QVERIFY(any.size() > all.size());
         QVERIFY(all.size() > exact.size());
         QVERIFY(!exact.isEmpty());
@@ -124,8 +195,17 @@ private slots:
             QVERIFY(all.contains(url));
         for (const QString &url : all)
             QVERIFY(any.contains(url));
-        // Without regard to case.
-        QCOMPARE(urls(Target(2, QStringLiteral("Exact"), false, "RED+DOG")), exact);
+        // Without regard to case; and with stemming, "dogs" finds what "dog" finds, but not in a phrase.
+        QCOMPARE(urls("Exact", "RED+DOG"), exact);
+        QCOMPARE(urls("Any", "dogs"), urls("Any", "dog"));
+        QVERIFY(urls("Exact", "red+dogs").isEmpty());
+        // The words of a phrase side by side and in order: "big red dog" is, "dog red big" is not.
+        QVERIFY(!urls("Exact", "big+red+dog").isEmpty());
+        QVERIFY(urls("Exact", "dog+red+big").isEmpty());
+        QVERIFY(!urls("All", "dog+red+big").isEmpty());
+        // Words the index never saw, and no words at all.
+        QVERIFY(urls("Any", "zzzqqq").isEmpty());
+        QVERIFY(urls("Any", "%2B%2B").isEmpty());
     }
 
     void everyAnswerScansIntoItsResults_data()
@@ -141,8 +221,9 @@ private slots:
     {
         QFETCH(int, engine);
         QFETCH(bool, usenet);
-        const EngineRequest request = *ParseRequest(Target(engine, QStringLiteral("Any"), usenet, "a"));
-        const QByteArray page = AnswerFor(request, Sample());
+        // Words that most of the sample's summaries and tags hold.
+        const EngineRequest request = *ParseRequest(Target(engine, QStringLiteral("Any"), usenet, "role+a+the+of+for+and+to"));
+        const QByteArray page = AnswerFor(request, *m_sample);
         const QList<ResultEntry> results = Scan(engine, usenet, page);
         // Ten or more results, each counted once by the client's count marker.
         QCOMPARE(results.size(), EngineResultCount(engine));
@@ -154,15 +235,49 @@ private slots:
         }
     }
 
+    void bestMatchesFirst_data()
+    {
+        QTest::addColumn<int>("engine");
+        for (int engine = 0; engine < 5; ++engine)
+            QTest::newRow(EngineTable()[engine].name) << engine;
+    }
+    void bestMatchesFirst()
+    {
+        QFETCH(int, engine);
+        // The browser before the chat program that mentions a browser in passing, and before pages about
+        // the web alone.
+        const QList<ResultEntry> results = Answer(engine, QStringLiteral("Any"), false, "web+browser");
+        QVERIFY(results.size() >= 3);
+        QCOMPARE(results[0].Url, QByteArray("https://swiftbrowse.example.org/"));
+        // Scores fall from the first result down.
+        for (qsizetype i = 1; i < results.size(); ++i)
+            QVERIFY(results[i].Score.toInt() <= results[i - 1].Score.toInt());
+    }
+
     void enginesRankDifferently()
     {
-        QList<QByteArray> firsts;
+        QList<QByteArray> orders;
         for (int engine = 0; engine < 5; ++engine) {
-            const QList<ResultEntry> r = Scan(engine, false, AnswerFor(*ParseRequest(Target(engine, QStringLiteral("Any"), false, "dog+web")), Sample()));
-            QVERIFY(r.size() >= 3);
-            firsts << r[0].Url + r[1].Url + r[2].Url;
+            const QList<ResultEntry> r = Answer(engine, QStringLiteral("Any"), false, "dog+web+garden+search");
+            QVERIFY(r.size() >= 5);
+            orders << r[0].Url + r[1].Url + r[2].Url + r[3].Url + r[4].Url;
         }
-        QVERIFY(QSet<QByteArray>(firsts.begin(), firsts.end()).size() >= 4);
+        QVERIFY(QSet<QByteArray>(orders.begin(), orders.end()).size() >= 4);
+    }
+
+    void usenetArticlesOpenInABrowser()
+    {
+        const QList<ResultEntry> results = Answer(0, QStringLiteral("Any"), true, "usenet");
+        QVERIFY(results.size() >= 2);
+        for (const ResultEntry &e : results) {
+            // The package's bug reports, titled with its name.
+            const QByteArray name = e.Url.mid(QByteArray("https://bugs.debian.org/").size());
+            QVERIFY2(e.Url.startsWith("https://bugs.debian.org/") && !name.isEmpty(), e.Url.constData());
+            QVERIFY2(e.Title.startsWith(name + " - "), e.Title.constData());
+        }
+        // A package without a homepage is found on the web at its page in Debian's package directory.
+        QCOMPARE(Answer(0, QStringLiteral("Any"), true, "nntp+tools").first().Url, QByteArray("https://bugs.debian.org/nntp-tools"));
+        QCOMPARE(Answer(0, QStringLiteral("Any"), false, "nntp+tools").first().Url, QByteArray("https://packages.debian.org/nntp-tools"));
     }
 
     void responses_data()
@@ -176,42 +291,191 @@ private slots:
         QTest::newRow("garbage") << QByteArray("\x01\x02 nonsense") << QByteArray("HTTP/1.1 400 Bad Request");
         QTest::newRow("empty") << QByteArray() << QByteArray("HTTP/1.1 400 Bad Request");
         QTest::newRow("bad escapes") << QByteArray("GET /search.gw?search=%ZZ%&collection=web HTTP/1.0") << QByteArray("HTTP/1.1 200 OK");
+        QTest::newRow("head too large") << "GET /Titles?qt=" + QByteArray(70 * 1024, 'a') + " HTTP/1.1"
+                                        << QByteArray("HTTP/1.1 431 Request Header Fields Too Large");
+        // A thousand words are answered; more are refused, however many the request holds.
+        QTest::newRow("1,000 words") << "GET /cgi-bin/pursuit?query=" + Words(1000) + " HTTP/1.1" << QByteArray("HTTP/1.1 200 OK");
+        QTest::newRow("1,001 words") << "GET /cgi-bin/pursuit?query=" + Words(1001) + " HTTP/1.1" << QByteArray("HTTP/1.1 414 URI Too Long");
+        QTest::newRow("30,000 words") << "GET /Titles?qt=" + QByteArray("a+").repeated(30000) + " HTTP/1.1"
+                                      << QByteArray("HTTP/1.1 414 URI Too Long");
+        QTest::newRow("1,001 words as a phrase") << "GET /Titles?qt=%22" + Words(1001) + "%22 HTTP/1.1"
+                                                 << QByteArray("HTTP/1.1 414 URI Too Long");
     }
     void responses()
     {
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, status);
-        EngineServer server(Sample(), 0);
-        const QByteArray response = server.Respond(request);
+        EngineServer server(m_indexDir.filePath(QStringLiteral("sample")), 0);
+        HttpRequestHead head;
+        const HttpRequestReader::Status read = ReadRequestHead(request + "\r\n\r\n", &head);
+        const QByteArray response = server.Respond(read, head);
         QVERIFY2(response.startsWith(status + "\r\n"), response.left(60).constData());
         QVERIFY(response.contains("\r\nContent-Length: "));
     }
 
+    void indexKeptAndRebuiltWhenTheCatalogueChanges()
+    {
+        QTemporaryDir root;
+        const QString catalogue = root.filePath(QStringLiteral("catalogue.txt"));
+        QByteArray text = ReadFileBytes(SamplePath());
+        QVERIFY(WriteFileBytes(catalogue, text));
+        QString error;
+        QList<QByteArray> said;
+        auto say = [&](const QByteArray &line) { said << line; };
+        const QString indexes = root.filePath(QStringLiteral("index"));
+
+        const auto first = EnsureIndex(indexes, catalogue, say, &error);
+        QVERIFY2(first, qPrintable(error));
+        QVERIFY(first->built);
+        QCOMPARE(first->packages, qlonglong(Sample().size()));
+        QCOMPARE(said.size(), 1); // it says it is indexing, and how many packages
+        QVERIFY(said[0].contains(QByteArray::number(Sample().size()) + " packages"));
+
+        const auto again = EnsureIndex(indexes, catalogue, say, &error);
+        QVERIFY(again && !again->built);
+        QCOMPARE(again->path, first->path);
+        QCOMPARE(said.size(), 1);
+
+        // A changed catalogue is indexed anew, and the index of the old one goes.
+        text += "\nPackage: zebra-tool\nDescription: a new package\n";
+        QVERIFY(WriteFileBytes(catalogue, text));
+        const auto changed = EnsureIndex(indexes, catalogue, say, &error);
+        QVERIFY(changed && changed->built);
+        QCOMPARE(changed->packages, qlonglong(Sample().size() + 1));
+        QVERIFY(changed->path != first->path);
+        QVERIFY(!QFileInfo::exists(first->path));
+        QCOMPARE(QDir(indexes).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+        // A catalogue that cannot be read is said so.
+        QVERIFY(!EnsureIndex(indexes, root.filePath(QStringLiteral("missing.txt")), say, &error));
+        QVERIFY(error.contains(QLatin1String("missing.txt")));
+    }
+
+    void servicesStartingTogetherIndexOnce()
+    {
+        QTemporaryDir indexes;
+        QList<QProcess *> services;
+        for (int i = 0; i < 3; ++i) {
+            auto *p = new QProcess(this);
+            p->start(QStringLiteral(TRAWLIX_ENGINES_BINARY),
+                     {QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--index"), indexes.path()});
+            services << p;
+        }
+        int indexing = 0;
+        QSet<quint16> ports;
+        for (QProcess *p : services) {
+            while (!p->canReadLine() && p->waitForReadyRead(60000)) {
+            }
+            const QByteArray line = p->readLine();
+            QVERIFY2(line.startsWith("Listening on 127.0.0.1:"), line.constData());
+            ports.insert(quint16(QRegularExpression(QStringLiteral(":(\\d+)")).match(QString::fromLatin1(line)).captured(1).toUInt()));
+            indexing += p->readAllStandardError().contains("Indexing") ? 1 : 0;
+        }
+        QCOMPARE(indexing, 1);
+        QCOMPARE(ports.size(), 3);
+        for (quint16 port : ports)
+            QVERIFY(Get(port, "/cgi-bin/pursuit?query=dog").startsWith("HTTP/1.1 200 OK"));
+        for (QProcess *p : services) {
+            p->terminate();
+            QVERIFY(p->waitForFinished(5000));
+        }
+    }
+
+    void enginesWithoutAHostAreFilledIn()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Trawlix.conf"));
+        QVERIFY(WriteFileBytes(file, "[settings]\nTimeLimit=30\n\n[ENGINES]\nexcite=my.server:81\nLycos=\n"));
+        const auto filled = FillEngines(file, QStringLiteral("127.0.0.1:9"));
+        QVERIFY(filled);
+        QCOMPARE(*filled, (QStringList{QStringLiteral("AltaVista"), QStringLiteral("Infoseek"), QStringLiteral("Lycos"),
+                                       QStringLiteral("Magellan")}));
+        QSettings settings(file, QSettings::IniFormat);
+        QCOMPARE(settings.childGroups().size(), 2); // the sections found again whatever their case
+        QCOMPARE(settings.value(QStringLiteral("ENGINES/excite")).toString(), QStringLiteral("my.server:81"));
+        QCOMPARE(settings.value(QStringLiteral("ENGINES/Lycos")).toString(), QStringLiteral("127.0.0.1:9"));
+        QCOMPARE(settings.value(QStringLiteral("ENGINES/AltaVista")).toString(), QStringLiteral("127.0.0.1:9"));
+        QCOMPARE(settings.value(QStringLiteral("settings/TimeLimit")).toString(), QStringLiteral("30"));
+        // A settings file that cannot be written is said so: here its folder would be a file.
+        QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("a-file")), "x"));
+        QVERIFY(!FillEngines(dir.filePath(QStringLiteral("a-file/Trawlix.conf")), QStringLiteral("x")));
+    }
+
     void serviceProcessAnswersAndStopsOnASignal()
     {
-        EngineServiceProcess service({QStringLiteral("--catalogue"),
-                                      SourcePath(QStringLiteral("tools/engine-service/sample-catalogue.txt"))});
+        EngineServiceProcess service({QStringLiteral("--catalogue"), SamplePath()});
         QVERIFY2(service.started(), service.firstLine().constData());
         QTcpSocket socket;
-        socket.connectToHost(QStringLiteral("127.0.0.1"), service.host().section(QLatin1Char(':'), 1).toUShort());
+        socket.connectToHost(QStringLiteral("127.0.0.1"), PortOf(service));
         QVERIFY(socket.waitForConnected(5000));
         // A request that never ends, of any size, does not stop the service from answering others.
         socket.write(QByteArray(100 * 1024, 'x'));
         QVERIFY(socket.waitForBytesWritten(5000));
-        QTcpSocket second;
-        second.connectToHost(QStringLiteral("127.0.0.1"), service.host().section(QLatin1Char(':'), 1).toUShort());
-        QVERIFY(second.waitForConnected(5000));
-        second.write("GET /cgi-bin/pursuit?query=dog HTTP/1.1\r\nHost: anything.example\r\n\r\n");
-        QByteArray answer;
-        while (second.waitForReadyRead(5000))
-            answer += second.readAll();
+        const QByteArray answer = Get(PortOf(service), "/cgi-bin/pursuit?query=dog");
         QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));
         QVERIFY(answer.contains(") <a href=\""));
+        // A signal ends it while a request is half read.
+        QTcpSocket half;
+        half.connectToHost(QStringLiteral("127.0.0.1"), PortOf(service));
+        QVERIFY(half.waitForConnected(5000));
+        half.write("GET /cgi-bin/pursuit?query=dog HTTP/1.1\r\n");
+        QVERIFY(half.waitForBytesWritten(5000));
         ::kill(pid_t(service.process().processId()), SIGTERM);
         QVERIFY(service.process().waitForFinished(5000));
         QCOMPARE(service.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(service.process().exitCode(), 0);
         QVERIFY(service.process().readAllStandardOutput().contains("Stopped."));
+    }
+
+    void onlyIdleConnectionsTimeOut()
+    {
+        EngineServiceProcess service({QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--idle-timeout"), QStringLiteral("1")});
+        QVERIFY2(service.started(), service.firstLine().constData());
+        // A slow client that keeps sending is answered, though it takes longer than the idle time.
+        QTcpSocket slow, silent;
+        for (QTcpSocket *s : {&slow, &silent}) {
+            s->connectToHost(QStringLiteral("127.0.0.1"), PortOf(service));
+            QVERIFY(s->waitForConnected(5000));
+        }
+        const QByteArray request = "GET /cgi-bin/pursuit?query=dog HTTP/1.1\r\nHost: x\r\n\r\n";
+        QElapsedTimer sending;
+        sending.start();
+        for (qsizetype at = 0; at < request.size(); at += request.size() / 8 + 1) {
+            slow.write(request.mid(at, request.size() / 8 + 1));
+            QVERIFY(slow.waitForBytesWritten(5000));
+            QTest::qWait(300);
+        }
+        QVERIFY(sending.elapsed() > 2000); // the test's own premise: more than the idle time in all
+        QByteArray answer = slow.readAll(); // what came while the test waited between two pieces
+        while (slow.waitForReadyRead(5000))
+            answer += slow.readAll();
+        QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));
+        // One that sends nothing is let go.
+        QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 10000);
+    }
+
+    void fiveHundredConnectionsAtOnce()
+    {
+        EngineServiceProcess service({QStringLiteral("--catalogue"), SamplePath()});
+        QVERIFY2(service.started(), service.firstLine().constData());
+        const int count = 500;
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        QHash<QTcpSocket *, QByteArray> answers;
+        QSet<QTcpSocket *> done;
+        for (int i = 0; i < count; ++i) {
+            sockets.push_back(std::make_unique<QTcpSocket>());
+            QTcpSocket *s = sockets.back().get();
+            connect(s, &QTcpSocket::connected, s, [s] { s->write("GET /Titles?qt=dog+web&col=WW HTTP/1.1\r\n\r\n"); });
+            connect(s, &QTcpSocket::readyRead, s, [s, &answers] { answers[s] += s->readAll(); });
+            connect(s, &QTcpSocket::disconnected, s, [s, &done] { done.insert(s); });
+            connect(s, &QTcpSocket::errorOccurred, s, [s, &done] { done.insert(s); });
+            s->connectToHost(QStringLiteral("127.0.0.1"), PortOf(service));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), count, 60000);
+        int answered = 0;
+        for (const QByteArray &answer : answers)
+            answered += answer.startsWith("HTTP/1.1 200 OK") && answer.contains("</html>") ? 1 : 0;
+        QCOMPARE(answered, count);
     }
 };
 

@@ -74,7 +74,7 @@ private slots:
         QVERIFY(!http.IsBusy());
         QVERIFY(!http.Failed());
         // The body is asked for as it is, never compressed.
-        QVERIFY(server->heads().first().toLower().contains("\r\naccept-encoding: identity"));
+        QCOMPARE(server->heads().first().Field("accept-encoding"), QByteArray("identity"));
         QVERIFY(server->waitUntilClosed());
         QCOMPARE(ends.size(), 1);
     }

@@ -4,18 +4,25 @@
 
 EngineServiceProcess::EngineServiceProcess(const QStringList &arguments)
 {
-    m_process.start(QStringLiteral(TRAWLIX_ENGINES_BINARY), arguments);
+    // The tests share one index folder in the build tree, so the machine's catalogue is indexed once.
+    QStringList withIndex = arguments;
+    if (!withIndex.contains(QStringLiteral("--index")))
+        withIndex << QStringLiteral("--index") << QStringLiteral(TRAWLIX_TEST_INDEX_DIR);
+    m_process.start(QStringLiteral(TRAWLIX_ENGINES_BINARY), withIndex);
     if (!m_process.waitForStarted(10000))
         return;
+    // The first build of an index takes a while; it says so on standard error.
     while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(60000))
-            return;
+        if (!m_process.waitForReadyRead(300000))
+            break;
     }
     m_firstLine = m_process.readLine().trimmed();
     const auto match = QRegularExpression(QStringLiteral("^Listening on 127\\.0\\.0\\.1:(\\d+)"))
                            .match(QString::fromLatin1(m_firstLine));
     if (match.hasMatch())
         m_port = quint16(match.captured(1).toUInt());
+    else
+        m_firstLine += " / " + m_process.readAllStandardError();
 }
 
 EngineServiceProcess::~EngineServiceProcess()

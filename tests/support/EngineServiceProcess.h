@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// The local engine service run as a separate process on a free port of 127.0.0.1.
+// The local engine service run as a separate process on a free port of 127.0.0.1, with its index in the test
+// index folder unless the arguments name one.
 class EngineServiceProcess {
 public:
     explicit EngineServiceProcess(const QStringList &arguments = {});
@@ -12,6 +13,7 @@ public:
     bool started() const { return m_port != 0; }
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     QProcess &process() { return m_process; }
+    // The first line the service printed (with what it said on standard error when that was no "Listening").
     QByteArray firstLine() const { return m_firstLine; }
 
 private:

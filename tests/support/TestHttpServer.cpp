@@ -67,30 +67,26 @@ void TestHttpServer::OnConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         m_sockets << socket;
-        auto *buffer = new QByteArray;
-        connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
+        auto reader = std::make_shared<HttpRequestReader>();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            const qsizetype end = buffer->indexOf("\r\n\r\n");
-            if (end < 0 || socket->property("served").toBool())
-                return;
-            socket->setProperty("served", true);
-            Serve(socket, buffer->left(end));
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, reader] {
+            const QByteArray bytes = socket->readAll();
+            if (reader->status() != HttpRequestReader::Status::NeedMore
+                || reader->Feed(bytes) != HttpRequestReader::Status::Complete)
+                return; // served already, or not a whole request yet (or never one): left to hang
+            Serve(socket, reader->Head());
         });
     }
 }
 
-void TestHttpServer::Serve(QTcpSocket *socket, const QByteArray &request)
+void TestHttpServer::Serve(QTcpSocket *socket, const HttpRequestHead &request)
 {
-    const QList<QByteArray> lines = request.split('\n');
-    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-    const QByteArray target = first.value(1);
+    const QByteArray target = request.target;
     m_targets << target;
     m_heads << request;
-    for (const QByteArray &line : lines) {
-        if (line.toLower().startsWith("host:"))
-            m_hosts << line.mid(5).trimmed();
+    for (const auto &field : request.fields) {
+        if (field.first.compare("host", Qt::CaseInsensitive) == 0)
+            m_hosts << field.second;
     }
     const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
     Route r;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HttpRequestReader.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -41,7 +43,7 @@ public:
     QList<QByteArray> hosts() const { return m_hosts; }
     void clearTargets() { m_targets.clear(); m_hosts.clear(); }
     // The head of every request, request line and header lines, as received.
-    QList<QByteArray> heads() const { return m_heads; }
+    QList<HttpRequestHead> heads() const { return m_heads; }
 
     // Connections that carried a request and are not yet closed by either side. (A client may keep a spare
     // connection open without a request on it; nothing can come of that one.)
@@ -55,7 +57,7 @@ public:
 
 private:
     void OnConnection();
-    void Serve(QTcpSocket *socket, const QByteArray &request);
+    void Serve(QTcpSocket *socket, const HttpRequestHead &request);
 
     QTcpServer m_server;
     QHash<QByteArray, Route> m_routes;
@@ -63,7 +65,7 @@ private:
     bool m_hasDefault = false;
     QList<QByteArray> m_targets;
     QList<QByteArray> m_hosts;
-    QList<QByteArray> m_heads;
+    QList<HttpRequestHead> m_heads;
     QHash<QByteArray, QByteArray> m_headers;
     QList<QPointer<QTcpSocket>> m_sockets;
 };

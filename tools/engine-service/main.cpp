@@ -1,17 +1,20 @@
 // The local engine service: answers the five engines' requests from Debian's package catalogue.
-//   trawlix-engines [--port N] [--results N] [--catalogue FILE] [--write-engines SETTINGS_FILE]
+#include "CatalogueIndex.h"
 #include "EngineServer.h"
-#include "PackageIndex.h"
+#include "EngineSearch.h"
+#include "EngineSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QSettings>
+#include <QDir>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <xapian.h>
 
 namespace {
 int g_signalPipe[2] = {-1, -1};
@@ -32,59 +35,110 @@ void QuitOnSignals(QCoreApplication &app)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 }
+
+// Every open connection takes a file descriptor: allow as many as the system lets this process have.
+void AllowManyConnections()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? 4096 : qMin<rlim_t>(limit.rlim_max, 4096);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+void Say(const QByteArray &text)
+{
+    std::fprintf(stderr, "%s\n", text.constData());
+    std::fflush(stderr);
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("trawlix-engines"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Answers Trawlix's five engines from the package catalogue."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Answers Trawlix's five engines (AltaVista, Excite, Infoseek, Lycos, Magellan) over HTTP on 127.0.0.1\n"
+        "from Debian's package catalogue. Prints \"Listening on 127.0.0.1:PORT ...\" as its first line on\n"
+        "standard output once it answers, and what takes time on standard error. Ends on SIGTERM or SIGINT."));
     parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: a free one)."),
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0, the default: a free one)."),
                                   QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption results(QStringLiteral("results"),
-                                     QStringLiteral("Results per engine (0: each engine's own number)."),
+                                     QStringLiteral("Results per engine, at most %1 (0, the default: each engine's own number).")
+                                         .arg(kMaxResults),
                                      QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption catalogue(QStringLiteral("catalogue"),
-                                       QStringLiteral("Read this catalogue file instead of apt-cache dumpavail."),
+                                       QStringLiteral("Index this catalogue file (apt-cache dumpavail's format) instead "
+                                                      "of the machine's catalogue."),
                                        QStringLiteral("FILE"));
-    const QCommandLineOption writeEngines(QStringLiteral("write-engines"),
-                                          QStringLiteral("Point the five engines of this settings file here."),
-                                          QStringLiteral("FILE"));
-    parser.addOptions({port, results, catalogue, writeEngines});
+    const QCommandLineOption index(QStringLiteral("index"),
+                                   QStringLiteral("Keep the search index in this folder (default: %1). It is built on "
+                                                  "the first start and again when the catalogue changes.")
+                                       .arg(QDir::toNativeSeparators(
+                                           QStandardPaths::writableLocation(QStandardPaths::CacheLocation))),
+                                   QStringLiteral("DIR"));
+    const QCommandLineOption fillEngines(QStringLiteral("fill-engines"),
+                                         QStringLiteral("Point every engine that has no host in this Trawlix settings file "
+                                                        "(section [Engines]) at this service; leave the others as set."),
+                                         QStringLiteral("FILE"));
+    const QCommandLineOption idle(QStringLiteral("idle-timeout"),
+                                  QStringLiteral("Let a connection go after this many seconds without a byte either way "
+                                                 "(default 10)."),
+                                  QStringLiteral("SECONDS"), QStringLiteral("10"));
+    parser.addOptions({port, results, catalogue, index, fillEngines, idle});
     parser.process(app);
 
-    QByteArray source;
-    QList<Package> index;
-    if (parser.isSet(catalogue)) {
-        QFile file(parser.value(catalogue));
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "Cannot read %s\n", qPrintable(parser.value(catalogue)));
-            return 2;
-        }
-        index = ParseCatalogue(file.readAll());
-        source = "the file " + parser.value(catalogue).toLocal8Bit();
-    } else {
-        index = LoadCatalogue(&source);
+    bool portOk = false, resultsOk = false, idleOk = false;
+    const uint portNumber = parser.value(port).toUInt(&portOk);
+    const int resultsNumber = parser.value(results).toInt(&resultsOk);
+    const int idleSeconds = parser.value(idle).toInt(&idleOk);
+    if (!portOk || portNumber > 65535 || !resultsOk || resultsNumber < 0 || resultsNumber > kMaxResults || !idleOk
+        || idleSeconds < 1 || idleSeconds > 3600) {
+        Say("--port takes 0 to 65535, --results 0 to " + QByteArray::number(kMaxResults)
+            + ", --idle-timeout 1 to 3600.");
+        return 2;
     }
 
-    EngineServer server(index, parser.value(results).toInt());
-    if (!server.Listen(quint16(parser.value(port).toUInt()))) {
-        std::fprintf(stderr, "Cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(port)));
+    const QString indexRoot = parser.isSet(index) ? parser.value(index)
+                                                  : QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QString error;
+    const std::optional<IndexInfo> found = EnsureIndex(indexRoot, parser.value(catalogue), Say, &error);
+    if (!found) {
+        Say(error.toLocal8Bit());
         return 1;
     }
-    if (parser.isSet(writeEngines)) {
-        QSettings settings(parser.value(writeEngines), QSettings::IniFormat);
-        for (const char *engine : {"AltaVista", "Excite", "Infoseek", "Lycos", "Magellan"})
-            settings.setValue(QStringLiteral("Engines/") + QLatin1String(engine),
-                              QStringLiteral("127.0.0.1:%1").arg(server.Port()));
-        settings.sync();
+
+    AllowManyConnections();
+    std::unique_ptr<EngineServer> server;
+    try {
+        server = std::make_unique<EngineServer>(found->path, resultsNumber, idleSeconds);
+    } catch (const Xapian::Error &e) {
+        Say("Cannot open the index in " + QFile::encodeName(found->path) + ": " + QByteArray::fromStdString(e.get_description()));
+        return 1;
     }
-    std::printf("Listening on 127.0.0.1:%u with %lld packages from %s\n", server.Port(), qlonglong(index.size()),
-                source.constData());
+    if (!server->Listen(quint16(portNumber))) {
+        Say("Cannot listen on 127.0.0.1:" + QByteArray::number(portNumber));
+        return 1;
+    }
+    if (parser.isSet(fillEngines)) {
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(server->Port());
+        const std::optional<QStringList> filled = FillEngines(parser.value(fillEngines), host);
+        if (!filled) {
+            Say("Cannot write " + QFile::encodeName(parser.value(fillEngines)));
+            return 1;
+        }
+        Say(filled->isEmpty() ? QByteArray("Every engine has a host of its own; none is pointed here.")
+                              : "Answering here: " + filled->join(QStringLiteral(", ")).toLatin1() + '.');
+    }
+    std::printf("Listening on 127.0.0.1:%u with %lld packages from %s\n", server->Port(), found->packages,
+                found->source.constData());
     std::fflush(stdout);
     QuitOnSignals(app);
     const int code = app.exec();
+    server.reset();
     std::printf("Stopped.\n");
+    std::fflush(stdout);
     return code;
 }

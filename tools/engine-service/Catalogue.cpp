@@ -1,4 +1,4 @@
-#include "PackageIndex.h"
+#include "Catalogue.h"
 
 #include <QFile>
 #include <QProcess>
@@ -7,13 +7,24 @@
 namespace {
 void Finish(Package &p, QList<Package> &out, QSet<QByteArray> &seen)
 {
-    // The catalogue lists a package once per version and architecture; the index keeps the first.
     if (!p.name.isEmpty() && !seen.contains(p.name)) {
         seen.insert(p.name);
-        p.searchText = (p.name + ' ' + p.shortDescription + ' ' + p.section + ' ' + p.tags).toLower();
         out << p;
     }
     p = Package();
+}
+
+// Versions in "Provides: a (= 1), b" are no part of the names.
+QByteArray WithoutVersions(const QByteArray &list)
+{
+    QByteArray out;
+    int depth = 0;
+    for (const char c : list) {
+        depth += c == '(' ? 1 : c == ')' && depth > 0 ? -1 : 0;
+        if (depth == 0 && c != ')')
+            out += c;
+    }
+    return out.simplified().replace(" ,", ",");
 }
 } // namespace
 
@@ -61,25 +72,21 @@ QList<Package> ParseCatalogue(const QByteArray &text)
         } else if (field == "Tag") {
             current.tags = value;
             continued = &current.tags;
+        } else if (field == "Provides") {
+            current.provides = WithoutVersions(value);
         }
     }
     Finish(current, packages, seen);
     return packages;
 }
 
-QList<Package> LoadCatalogue(QByteArray *source)
+QByteArray MachineCatalogue()
 {
     QProcess apt;
     apt.start(QStringLiteral("apt-cache"), {QStringLiteral("dumpavail")});
-    if (apt.waitForFinished(120000) && apt.exitStatus() == QProcess::NormalExit && apt.exitCode() == 0) {
-        QList<Package> packages = ParseCatalogue(apt.readAllStandardOutput());
-        if (packages.size() >= 10) {
-            *source = "the package catalogue (apt-cache dumpavail)";
-            return packages;
-        }
-    }
-    *source = "the bundled sample";
-    return ParseCatalogue(SampleCatalogue());
+    if (apt.waitForFinished(120000) && apt.exitStatus() == QProcess::NormalExit && apt.exitCode() == 0)
+        return apt.readAllStandardOutput();
+    return {};
 }
 
 QByteArray SampleCatalogue()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// One package of Debian's catalogue, as `apt-cache dumpavail` prints it.
+struct Package {
+    QByteArray name;
+    QByteArray homepage;
+    QByteArray maintainer;       // "Name <address>"
+    QByteArray shortDescription;
+    QByteArray section;
+    QByteArray tags;             // "role::program, web::browser"
+    QByteArray provides;         // "www-browser, gnome-www-browser"
+};
+
+// Parses catalogue records (blank-line separated "Field: value" stanzas, continuation lines start with a
+// blank). A package listed more than once (per version or architecture) is kept once, first as listed.
+QList<Package> ParseCatalogue(const QByteArray &text);
+
+// The machine's catalogue text from `apt-cache dumpavail`; empty when it cannot be had.
+QByteArray MachineCatalogue();
+
+// The small bundled sample, in the same format, for machines without a catalogue.
+QByteArray SampleCatalogue();
