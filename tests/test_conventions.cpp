@@ -401,6 +401,16 @@ private slots:
         QVERIFY(!HelpPopup());
     }
 
+    void shiftF1StillPicksAControl()
+    {
+        Window w;
+        w.ui.cmdFind->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.ui.cmdFind, Qt::Key_F1, Qt::ShiftModifier);
+        QVERIFY(QWhatsThis::inWhatsThisMode());
+        QVERIFY(!HelpPopup()); // the pop-up waits for the click on a control
+        QWhatsThis::leaveWhatsThisMode();
+    }
+
     // Look
 
     void classicPaletteInEveryWindowAndBox()
