@@ -2,7 +2,6 @@
 
 #include "gui/ProgramFont.h"
 
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 
+#include <algorithm>
+
 OptionGroup::OptionGroup(const QList<QRadioButton *> &buttons) : QObject(buttons.first()), m_buttons(buttons)
 {
     for (QRadioButton *button : m_buttons) {
