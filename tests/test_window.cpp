@@ -110,7 +110,8 @@ private slots:
         QList<QWidget *> seen;
         for (int steps = 0; steps < 400 && seen.size() < 20; ++steps) {
             at = at->nextInFocusChain();
-            if ((at->focusPolicy() & Qt::TabFocus) && at->objectName().size() && at != f.ui.cboSearch->lineEdit())
+            // The option buttons stay in the chain; which of them Tab stops at is the option group's affair.
+            if (at->focusPolicy() != Qt::NoFocus && at->objectName().size() && at != f.ui.cboSearch->lineEdit())
                 seen << at;
         }
         QList<QWidget *> first = {f.ui.optExact, f.ui.optAny, f.ui.cmdFind, f.ui.cboSearch, f.ui.cmdStop, f.ui.cmdAdd, f.ui.cmdMinimize};

@@ -2,7 +2,9 @@
 
 #include "base/files/TextFile.h"
 
+#include <QApplication>
 #include <QRegularExpression>
+#include <QWhatsThis>
 #include <QWidget>
 
 namespace ContextHelp {
@@ -43,6 +45,19 @@ void SetHelpFile(QWidget *window, const QString &path)
         if (topic > 0)
             control->setWhatsThis(topics.value(topic));
     }
+}
+
+QWidget *ShowFocusedTopic()
+{
+    // The text field of the query box has the focus, but the topic belongs to the box.
+    QWidget *control = QApplication::focusWidget();
+    while (control && !control->isWindow() && control->whatsThis().isEmpty())
+        control = control->parentWidget();
+    if (!control || control->whatsThis().isEmpty())
+        return nullptr;
+    QWhatsThis::showText(control->mapToGlobal(QPoint(control->width() / 2, control->height())), control->whatsThis(),
+                         control);
+    return control;
 }
 
 } // namespace ContextHelp

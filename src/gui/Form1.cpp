@@ -11,6 +11,7 @@
 #include "gui/FrmParse.h"
 #include "gui/MessageBox.h"
 #include "gui/OpenDocument.h"
+#include "gui/OptionGroup.h"
 #include "gui/ProgramFont.h"
 #include "gui/Twips.h"
 
@@ -32,6 +33,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWhatsThis>
+
+#include <type_traits>
 
 namespace {
 // Controls on a tab are placed relative to the whole tab control; the page begins below the tab strip.
@@ -70,6 +73,9 @@ T *Make(QWidget *parent, const char *name, const QString &caption, int x, int y,
     auto *control = new T(caption, parent);
     control->setObjectName(QLatin1String(name));
     PlaceTwips(control, x, y, w, h);
+    // A check box or option button grows to what its caption needs in today's font, never below its place.
+    if constexpr (std::is_same_v<T, QCheckBox> || std::is_same_v<T, QRadioButton>)
+        control->resize(qMax(control->width(), control->sizeHint().width()), control->height());
     ContextHelp::SetTopic(control, help);
     return control;
 }
@@ -134,14 +140,22 @@ Form1::Form1(SearchState &searchState, QWidget *parent)
 
     SetTabOrder();
     txtMax->installEventFilter(this);
+    new OptionGroup({optAll, optExact, optAny});
+    // Enter clicks the button that has the focus, as Space does.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(true);
 
-    // The title bar's "?" exists only on some platforms; Shift+F1 offers the same pop-ups everywhere.
+    // F1 pops up the focused control's topic. The title bar's "?" exists only on some platforms; Shift+F1 offers
+    // the same pick-a-control help everywhere.
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [] { ContextHelp::ShowFocusedTopic(); });
     auto *whatsThis = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this);
     connect(whatsThis, &QShortcut::activated, this, [] { QWhatsThis::enterWhatsThisMode(); });
 
     // The fixed dialog border: the client area holds the whole tab control.
     central->setFixedSize(Px(120 + 7572 + 120), Px(5172));
-    setFixedSize(central->width(), central->height() + menuBar()->sizeHint().height());
+    // The layout knows the menu bar's height at this width, a pixel or two more than the bar's own hint.
+    setFixedSize(sizeHint());
     move(Px(1752), Px(2496));
 
     QMetaObject::connectSlotsByName(this);
@@ -178,6 +192,8 @@ void Form1::BuildSearchTab(QWidget *page)
     cboSearch->setObjectName(QStringLiteral("cboSearch"));
     cboSearch->setEditable(true);
     cboSearch->setInsertPolicy(QComboBox::NoInsert);
+    // What was typed is what is searched: no completion from the history inside the field; the list stays.
+    cboSearch->setCompleter(nullptr);
     PlaceTwips(cboSearch, 960, 360, 3372, 288);
     ContextHelp::SetTopic(cboSearch, 1);
     optAll = Make<QRadioButton>(Frame3, "optAll", QStringLiteral("Find documents with these words in any order"),

@@ -15,6 +15,7 @@ public:
     void SetValue(int percent);
 
 private:
+    void PlaceOver(QWidget *owner);
     void gDone_Change();
 
     QProgressBar *gDone = nullptr;
