@@ -5,13 +5,8 @@
 
 namespace {
 constexpr qint64 kPassIntervalNs = 2'000'000;
-constexpr int kMaxCallsPerClockLook = 256;
-// The calls between two looks at the clock adapt to the caller: a cheap loop looks rarely, a loop whose every
-// step is costly looks often, so a pass is never much later than due.
-constexpr qint64 kLookTooLateNs = 250'000;
-constexpr qint64 kLookTooEarlyNs = 25'000;
-int g_callsPerLook = kMaxCallsPerClockLook;
-qint64 g_lastLookNs = 0;
+// Cheap calls reach the precise clock this often even when the coarse tick is long.
+constexpr int kCallsPerPreciseLook = 64;
 
 bool g_everyCall = false;
 std::function<void(long long)> g_hook;
@@ -27,7 +22,7 @@ QElapsedTimer &SinceLastPass()
     return timer;
 }
 
-int NextCountdown() { return (g_everyCall || g_hook) ? 1 : g_callsPerLook; }
+int NextCountdown() { return (g_everyCall || g_hook) ? 1 : kCallsPerPreciseLook; }
 
 void Pass()
 {
@@ -35,7 +30,6 @@ void Pass()
     SinceLastPass().restart();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     g_passTime += SinceLastPass().restart();
-    g_lastLookNs = 0;
 }
 
 void CallHook()
@@ -49,21 +43,18 @@ void CallHook()
 } // namespace
 
 namespace YieldDetail {
-int countdown = kMaxCallsPerClockLook;
+int countdown = kCallsPerPreciseLook;
+long long coarseTick = 0;
 
 void Slow()
 {
     CallHook();
-    const qint64 now = SinceLastPass().nsecsElapsed();
-    const qint64 sinceLook = now - g_lastLookNs;
-    g_lastLookNs = now;
-    if (sinceLook > kLookTooLateNs && g_callsPerLook > 1)
-        g_callsPerLook /= 2;
-    else if (sinceLook < kLookTooEarlyNs && g_callsPerLook < kMaxCallsPerClockLook)
-        g_callsPerLook *= 2;
     countdown = NextCountdown();
-    if (g_everyCall || now >= kPassIntervalNs)
+    coarseTick = CoarseNowNs();
+    if (g_everyCall || SinceLastPass().nsecsElapsed() >= kPassIntervalNs) {
         Pass();
+        coarseTick = CoarseNowNs();
+    }
 }
 } // namespace YieldDetail
 
@@ -71,6 +62,7 @@ void YieldNow()
 {
     CallHook();
     Pass();
+    YieldDetail::coarseTick = YieldDetail::CoarseNowNs();
 }
 
 void SetYieldEveryCall(bool everyCall)
@@ -85,7 +77,6 @@ void SetYieldHook(std::function<void(long long)> hook)
     g_calls = 0;
     YieldDetail::countdown = NextCountdown();
 }
-
 
 void ResetLongestStretch()
 {
