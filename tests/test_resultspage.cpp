@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -447,6 +448,22 @@ private slots:
         QVERIFY(!folder->exists(QStringLiteral("Queries/result.htm"))); // nothing half is left
         QVERIFY(w.ui.cmdFind->isEnabled());
         QVERIFY(!w.ui.frmParse());
+    }
+
+    // A page left as a symbolic link (dangling or not) is never written through: the target stays untouched.
+    void aPageThatIsASymbolicLinkIsNotWrittenThrough()
+    {
+        Window w;
+        QTemporaryDir outside;
+        const QString target = outside.filePath(QStringLiteral("elsewhere.htm"));
+        QVERIFY(QFile::link(target, PagePath()));
+        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
+        w.state.LinkCount = 5;
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        w.ui.run->BuildResults();
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
+        QVERIFY(OpenedDocuments().isEmpty());
     }
 
     // Closing the program during a build stops it at the next yield: nothing is handed on, nothing is written

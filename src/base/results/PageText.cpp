@@ -1,5 +1,7 @@
 #include "base/results/PageText.h"
 
+#include "base/run/Yield.h"
+
 #include <cstring>
 
 namespace {
@@ -10,9 +12,13 @@ constexpr qsizetype kGroupsTried = 16;
 constexpr qint64 kBytesPerUnit = 32;
 } // namespace
 
+PageText::PageText(qsizetype maxBytes)
+{
+    m_next.reserve(size_t(qMax<qsizetype>(maxBytes, 0))); // grows in place, never copied
+}
+
 void PageText::Append(const QByteArray &written)
 {
-    m_text.reserve(m_text.size() + written.size());
     for (const char c : written) {
         if (c == '\n' && m_pendingCr) { // the LF of a CR LF line end
             m_pendingCr = false;
@@ -40,13 +46,17 @@ quint32 PageText::Bucket(quint64 group) const
 void PageText::Rehash(int bits)
 {
     m_bits = bits;
-    m_heads.assign(size_t(1) << bits, 0);
-    m_counts.assign(size_t(1) << bits, 0);
+    m_heads.reset(static_cast<quint32 *>(std::calloc(size_t(1) << bits, sizeof(quint32))));
+    m_counts.reset(static_cast<quint16 *>(std::calloc(size_t(1) << bits, sizeof(quint16))));
+    if (!m_heads || !m_counts)
+        qFatal("out of memory for the results page's index");
     for (size_t g = 0; g < m_next.size(); ++g) {
         const quint32 b = Bucket(GroupAt(m_text.constData() + qsizetype(g)));
         m_next[g] = m_heads[b];
         m_heads[b] = quint32(g + 1);
         m_counts[b] += m_counts[b] < 0xffff;
+        if (g % 4096 == 4095)
+            Yield(); // a table of millions of groups takes a while to rebuild
     }
 }
 
@@ -115,6 +125,8 @@ std::optional<bool> PageText::Contains(const QByteArray &address, qint64 &work) 
     for (quint32 g = m_heads[bucket]; g != 0; g = m_next[g - 1]) {
         if (--work < 0)
             return std::nullopt;
+        if (work % 65536 == 0)
+            Yield(); // a long chain is walked with the window live
         const qsizetype start = qsizetype(g - 1) - offset;
         if (start < 0 || start + m > m_text.size() || GroupAt(text + g - 1) != group)
             continue;

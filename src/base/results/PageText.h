@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +17,9 @@
 // about seven bytes per byte of text.
 class PageText {
 public:
+    // `maxBytes`: the most text the page will hold; the index's room is set aside (not yet used) for it.
+    explicit PageText(qsizetype maxBytes);
+
     // Adds bytes as they were written to the page file.
     void Append(const QByteArray &written);
 
@@ -36,9 +41,14 @@ private:
     bool m_pendingCr = false; // the text ends with a CR that a following LF belongs to
     bool m_hasNonEmptyLine = false;
 
-    // Group g stands for the eight bytes at position g. Chains are newest first; 0 ends a chain.
+    // Group g stands for the eight bytes at position g. Chains are newest first; 0 ends a chain. The bucket
+    // tables come zeroed from calloc, so their memory is touched as the groups go in, with yields between, not
+    // all at once.
+    struct Free {
+        void operator()(void *p) const { std::free(p); }
+    };
     int m_bits = 0;
-    std::vector<quint32> m_heads;  // bucket -> 1 + newest group
-    std::vector<quint16> m_counts; // bucket -> groups in it, up to 65,535
+    std::unique_ptr<quint32[], Free> m_heads; // bucket -> 1 + newest group
+    std::unique_ptr<quint16[], Free> m_counts; // bucket -> groups in it, up to 65,535
     std::vector<quint32> m_next;   // group -> 1 + the previous group in its bucket
 };

@@ -46,7 +46,7 @@ bool EqualsCaseless(const QByteArray &text, const char *lower)
 QString ResultsPagePath() { return ProgramPath(QStringLiteral("\\queries\\result.htm")); }
 
 ResultsPage::ResultsPage(QString path, qint64 maxPageBytes, qint64 maxDuplicateWork)
-    : m_path(std::move(path)), m_maxPageBytes(maxPageBytes), m_workLeft(maxDuplicateWork)
+    : m_path(std::move(path)), m_maxPageBytes(maxPageBytes), m_workLeft(maxDuplicateWork), m_text(maxPageBytes)
 {
 }
 
@@ -110,7 +110,7 @@ bool ResultsPage::Write(const QByteArray &bytes, const QByteArray &asRead)
     const bool existed = m_exists;
     QFile file(m_path);
     bool written = false;
-    if (QFileInfo(m_path).isSymLink()) {
+    if (!m_checkedLink && QFileInfo(m_path).isSymLink()) {
         m_failure = QStringLiteral("It is a symbolic link.");
     } else if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         written = file.write(bytes) == bytes.size() && file.flush();
@@ -129,6 +129,7 @@ bool ResultsPage::Write(const QByteArray &bytes, const QByteArray &asRead)
             QFile::resize(m_path, m_size);
         return false;
     }
+    m_checkedLink = true; // the Queries folder is the program's: once is enough
     m_exists = true;
     m_size += bytes.size();
     m_text.Append(asRead);

@@ -67,6 +67,7 @@ private:
     qint64 m_workLeft;
     bool m_known = false;  // whether the page on disk has been looked at yet
     bool m_exists = false;
+    bool m_checkedLink = false; // a page that is a symbolic link is never written through
     qint64 m_size = 0;     // bytes on disk
     PageText m_text;       // the lines that reached the disk
     QString m_failure;
