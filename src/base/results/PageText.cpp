@@ -55,7 +55,7 @@ void PageText::Rehash(int bits)
         m_next[g] = m_heads[b];
         m_heads[b] = quint32(g + 1);
         m_counts[b] += m_counts[b] < 0xffff;
-        if (g % 4096 == 4095)
+        if (g % 1024 == 1023)
             Yield(); // a table of millions of groups takes a while to rebuild
     }
 }

@@ -107,33 +107,52 @@ bool ResultsPage::PageExists()
 
 bool ResultsPage::Write(const QByteArray &bytes, const QByteArray &asRead)
 {
-    const bool existed = m_exists;
-    QFile file(m_path);
-    bool written = false;
-    if (!m_checkedLink && QFileInfo(m_path).isSymLink()) {
-        m_failure = QStringLiteral("It is a symbolic link.");
-    } else if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        written = file.write(bytes) == bytes.size() && file.flush();
-        file.close(); // closing may report what the flush could not
-        written = written && file.error() == QFileDevice::NoError;
-        if (!written)
-            m_failure = file.errorString();
-    } else {
-        m_failure = file.errorString();
+    if (!m_file.isOpen()) {
+        // Opened once for the build, without a buffer: every write reaches the system at once and is checked.
+        if (QFileInfo(m_path).isSymLink()) {
+            m_failure = QStringLiteral("It is a symbolic link.");
+            return false;
+        }
+        m_file.setFileName(m_path);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+            m_failure = m_file.errorString();
+            return false;
+        }
     }
-    if (!written) {
-        // Nothing half: the page goes back to what it was before this write.
-        if (!existed)
+    // A write that stops short is continued: the next one fails with the reason (a full disk, a size limit).
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 now = m_file.write(bytes.constData() + written, bytes.size() - written);
+        if (now <= 0)
+            break;
+        written += now;
+    }
+    if (written != bytes.size()) {
+        m_failure = m_file.error() != QFileDevice::NoError ? m_file.errorString()
+                                                           : QStringLiteral("Only part of it reached the disk.");
+        // Nothing half: the page goes back to what it was before this write (a page this build created goes).
+        if (m_exists) {
+            m_file.resize(m_size);
+        } else {
+            m_file.close();
             QFile::remove(m_path);
-        else if (!QFileInfo(m_path).isSymLink())
-            QFile::resize(m_path, m_size);
+        }
         return false;
     }
-    m_checkedLink = true; // the Queries folder is the program's: once is enough
     m_exists = true;
     m_size += bytes.size();
     m_text.Append(asRead);
     return true;
+}
+
+bool ResultsPage::Close()
+{
+    if (m_file.isOpen()) {
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError && m_failure.isEmpty())
+            m_failure = m_file.errorString();
+    }
+    return m_failure.isEmpty();
 }
 
 void ResultsPage::LeaveOutTheRest(SearchState &state)

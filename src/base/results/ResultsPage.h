@@ -4,6 +4,7 @@
 #include "base/state/SearchState.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -11,8 +12,8 @@
 // The results page: "\queries\result.htm" below ProgramDir, the same Queries folder as the answer pages.
 QString ResultsPagePath();
 
-// The merged results page of one build. The page is appended to on disk result by result, every write checked
-// up to the close; what reached the disk is also kept in memory, with an index, for the duplicate test (a page
+// The merged results page of one build. The page is appended to on disk result by result through one open file,
+// every write checked up to the close; what reached the disk is also kept in memory, with an index, for the duplicate test (a page
 // left over from before is read once). The test is the same: a result is a duplicate when its address occurs
 // in any line of the page as the design writes it.
 //
@@ -43,6 +44,9 @@ public:
     bool AddResult(SearchState &state, const QByteArray &url, const QByteArray &title, QByteArray &description,
                    const QByteArray &score, const QByteArray &engine, const Gauge &gauge);
 
+    // Closes the page; false when it or any write before failed. The build calls it before the hand-off.
+    bool Close();
+
     // What went wrong when a write did not reach the disk whole (the page was then put back as it was before
     // that write); empty while every write succeeded.
     QString Failure() const { return m_failure; }
@@ -67,8 +71,8 @@ private:
     qint64 m_workLeft;
     bool m_known = false;  // whether the page on disk has been looked at yet
     bool m_exists = false;
-    bool m_checkedLink = false; // a page that is a symbolic link is never written through
     qint64 m_size = 0;     // bytes on disk
     PageText m_text;       // the lines that reached the disk
     QString m_failure;
+    QFile m_file;
 };

@@ -21,7 +21,7 @@ QByteArray ReadAnswerText(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray content = file.read(kMaxAnswerBytes);
+    const QByteArray content = file.read(qMin(file.size(), kMaxAnswerBytes));
     QByteArray joined;
     joined.reserve(content.size());
     ForEachLine(content, [&](const QByteArray &line) {
@@ -75,7 +75,7 @@ void SearchRun::BuildResults()
     }
     if (m_abandoned)
         return; // the program is ending: nothing is handed on, nothing else is written
-    if (!page.Failure().isEmpty()) {
+    if (!page.Close()) {
         m_window.CloseProgress();
         m_window.Ask({QStringLiteral("The results page could not be written: %1\n%2")
                           .arg(page.Failure(), QDir::toNativeSeparators(ResultsPagePath())),

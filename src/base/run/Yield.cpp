@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 constexpr qint64 kPassIntervalNs = 2'000'000;
-// Cheap calls reach the precise clock this often even when the coarse tick is long.
-constexpr int kCallsPerPreciseLook = 64;
+constexpr auto kTickInterval = std::chrono::milliseconds(1);
 
 bool g_everyCall = false;
 std::function<void(long long)> g_hook;
@@ -22,7 +24,26 @@ QElapsedTimer &SinceLastPass()
     return timer;
 }
 
-int NextCountdown() { return (g_everyCall || g_hook) ? 1 : kCallsPerPreciseLook; }
+// Keeps the flag raised while tests want a look at every call; otherwise the ticker raises it.
+void RaiseForTests()
+{
+    if (g_everyCall || g_hook)
+        YieldDetail::tick.store(true, std::memory_order_relaxed);
+}
+
+void StartTicker()
+{
+    static const bool started = [] {
+        std::thread([] {
+            for (;;) {
+                std::this_thread::sleep_for(kTickInterval);
+                YieldDetail::tick.store(true, std::memory_order_relaxed);
+            }
+        }).detach();
+        return true;
+    }();
+    (void)started;
+}
 
 void Pass()
 {
@@ -43,18 +64,16 @@ void CallHook()
 } // namespace
 
 namespace YieldDetail {
-int countdown = kCallsPerPreciseLook;
-long long coarseTick = 0;
+std::atomic<bool> tick{true};
 
 void Slow()
 {
+    StartTicker();
+    tick.store(false, std::memory_order_relaxed);
+    RaiseForTests();
     CallHook();
-    countdown = NextCountdown();
-    coarseTick = CoarseNowNs();
-    if (g_everyCall || SinceLastPass().nsecsElapsed() >= kPassIntervalNs) {
+    if (g_everyCall || SinceLastPass().nsecsElapsed() >= kPassIntervalNs)
         Pass();
-        coarseTick = CoarseNowNs();
-    }
 }
 } // namespace YieldDetail
 
@@ -62,20 +81,19 @@ void YieldNow()
 {
     CallHook();
     Pass();
-    YieldDetail::coarseTick = YieldDetail::CoarseNowNs();
 }
 
 void SetYieldEveryCall(bool everyCall)
 {
     g_everyCall = everyCall;
-    YieldDetail::countdown = NextCountdown();
+    RaiseForTests();
 }
 
 void SetYieldHook(std::function<void(long long)> hook)
 {
     g_hook = std::move(hook);
     g_calls = 0;
-    YieldDetail::countdown = NextCountdown();
+    RaiseForTests();
 }
 
 void ResetLongestStretch()

@@ -1,34 +1,22 @@
 #pragma once
 
-#include <ctime>
+#include <atomic>
 #include <functional>
 
 // The one place where long loops hand control to the event loop. In the program a pass runs only when about
 // 2 ms have gone by since the last one, so loops run at memory speed while the window stays live.
 //
-// Every call reads the coarse monotonic clock (a few nanoseconds, no system call): when its tick has moved, or
-// after a fixed number of calls, the precise clock decides whether a pass is due. So a pass is never more than
-// one coarse tick (1-4 ms) plus one call late, however uneven the cost of the calls in between.
+// A ticker thread raises a flag every millisecond; it touches nothing else. A call looks at the flag (as cheap
+// as a decrement) and, when it is raised, at the clock. So a pass is never more than about a millisecond plus
+// one call late, however uneven the cost of the calls in between, and a loop of cheap calls pays for no clock.
 namespace YieldDetail {
-extern int countdown;
-extern long long coarseTick;
+extern std::atomic<bool> tick;
 void Slow();
-
-inline long long CoarseNowNs()
-{
-#ifdef CLOCK_MONOTONIC_COARSE
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
-#else
-    return 0; // without a coarse clock the call count alone leads to the precise look
-#endif
-}
 } // namespace YieldDetail
 
 inline void Yield()
 {
-    if (--YieldDetail::countdown > 0 && YieldDetail::CoarseNowNs() == YieldDetail::coarseTick)
+    if (!YieldDetail::tick.load(std::memory_order_relaxed))
         return;
     YieldDetail::Slow();
 }
