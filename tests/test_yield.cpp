@@ -6,20 +6,9 @@
 #include <QThread>
 #include <QTimer>
 
-#include <ctime>
-
 namespace {
-// Long enough for the coarse clock to tick at least once and for a pass to be due.
-int CostlyCallMs()
-{
-#ifdef CLOCK_MONOTONIC_COARSE
-    timespec resolution{};
-    clock_getres(CLOCK_MONOTONIC_COARSE, &resolution);
-    return qMax(5, int(2 * resolution.tv_nsec / 1'000'000) + 1);
-#else
-    return 5;
-#endif
-}
+// Far longer than a pass interval (2 ms) plus the ticker's (1 ms), as one call that suddenly costs much.
+constexpr int kCostlyCallMs = 20;
 } // namespace
 
 class TestYield : public QObject {
@@ -37,7 +26,7 @@ private slots:
         for (int costly = 0; costly < 5; ++costly) {
             bool ran = false;
             QTimer::singleShot(0, [&] { ran = true; });
-            QThread::msleep(CostlyCallMs());
+            QThread::msleep(kCostlyCallMs);
             Yield();
             QVERIFY2(ran, qPrintable(QStringLiteral("no pass after costly call %1").arg(costly)));
         }
