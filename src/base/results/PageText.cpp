@@ -31,6 +31,18 @@ void PageText::Append(const QByteArray &written)
     IndexUpTo(m_text.size());
 }
 
+void PageText::Release()
+{
+    m_heads.reset();
+    Yield();
+    m_counts.reset();
+    Yield();
+    std::vector<quint32>().swap(m_next);
+    Yield();
+    m_text = QByteArray();
+    m_bits = 0;
+}
+
 quint64 PageText::GroupAt(const char *at) const
 {
     quint64 group;

@@ -27,6 +27,9 @@ public:
     // at, one per 32 bytes compared); nothing is known (nullopt) when it runs out.
     std::optional<bool> Contains(const QByteArray &address, qint64 &work) const;
 
+    // Gives the memory back piece by piece, yielding between: freeing a hundred megabytes at once stalls.
+    void Release();
+
     bool HasNonEmptyLine() const { return m_hasNonEmptyLine; }
     const QByteArray &text() const { return m_text; }
 

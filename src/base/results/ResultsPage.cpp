@@ -147,6 +147,7 @@ bool ResultsPage::Write(const QByteArray &bytes, const QByteArray &asRead)
 
 bool ResultsPage::Close()
 {
+    m_text.Release(); // nothing more is tested against the page
     if (m_file.isOpen()) {
         m_file.close();
         if (m_file.error() != QFileDevice::NoError && m_failure.isEmpty())

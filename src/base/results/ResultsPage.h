@@ -44,7 +44,8 @@ public:
     bool AddResult(SearchState &state, const QByteArray &url, const QByteArray &title, QByteArray &description,
                    const QByteArray &score, const QByteArray &engine, const Gauge &gauge);
 
-    // Closes the page; false when it or any write before failed. The build calls it before the hand-off.
+    // Closes the page and frees what the duplicate test held; false when the close or any write before it
+    // failed. The build calls it once, before the hand-off.
     bool Close();
 
     // What went wrong when a write did not reach the disk whole (the page was then put back as it was before
