@@ -15,20 +15,34 @@ namespace {
 // beginning is read, so memory stays bounded whatever lies in the Queries folder.
 constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
 
-// The answer page's lines joined with nothing between them, yielding once per line.
+// The answer page's lines joined with nothing between them, yielding once per line. The file is read a
+// megabyte at a time, so that no single step copies a whole answer.
 QByteArray ReadAnswerText(const QString &path)
 {
+    constexpr qint64 kChunk = 1024 * 1024;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray content = file.read(qMin(file.size(), kMaxAnswerBytes));
+    const qint64 size = qMin(file.size(), kMaxAnswerBytes);
     QByteArray joined;
-    joined.reserve(content.size());
-    ForEachLine(content, [&](const QByteArray &line) {
-        joined.append(line);
-        Yield();
-        return true;
-    });
+    joined.reserve(size);
+    qint64 read = 0;
+    while (read < size) {
+        QByteArray chunk = file.read(qMin(kChunk, size - read));
+        if (chunk.isEmpty())
+            break;
+        read += chunk.size();
+        if (chunk.endsWith('\r') && read < size) { // keep a CR LF line end together
+            const QByteArray next = file.read(1);
+            chunk += next;
+            read += next.size();
+        }
+        ForEachLine(chunk, [&](const QByteArray &line) {
+            joined.append(line);
+            Yield();
+            return true;
+        });
+    }
     return joined;
 }
 } // namespace
