@@ -450,6 +450,20 @@ private slots:
         QVERIFY(!w.ui.frmParse());
     }
 
+    // An answer read in pieces joins its lines as a whole reading does: a CR LF line end that falls across the
+    // boundary of the first megabyte is one line end, so a marker broken by it is found.
+    void aLineEndAcrossTheFirstMegabyteIsOneLineEnd()
+    {
+        Window w;
+        const QByteArray before = ") <a hr";
+        const QByteArray after = "ef=\"http://split.example/\">Split</a><br><b>Abs:words</b><br>\r\n";
+        const QByteArray padding(1024 * 1024 - before.size() - 1, 'x');
+        folder->writeProgramFile("\\Queries\\Lycos.htm", padding + before + "\r\n" + after);
+        w.state.LinkCount = 5;
+        w.ui.run->BuildResults();
+        QVERIFY(Page().contains("<DT>1) <a href = \"http://split.example/\">Split</a><br>"));
+    }
+
     // A page left as a symbolic link (dangling or not) is never written through: the target stays untouched.
     void aPageThatIsASymbolicLinkIsNotWrittenThrough()
     {
