@@ -82,6 +82,58 @@ double ResidentMiB()
     return 0;
 }
 
+// The peak resident memory since the last reset, in MiB.
+double PeakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void RemoveAnswers()
+{
+    for (const EngineRow &row : EngineTable())
+        QFile::remove(ProgramPath(QLatin1String(row.responseFile.read)));
+    QFile::remove(ProgramPath(QStringLiteral("\\queries\\result.htm")));
+}
+
+// One results build over the answer pages in place, measured: time to the hand-off, peak memory, the page's
+// size, the longest stretch without an event pass.
+void MeasureBuild(const char *what, SearchRun &run, SearchState &state, const qint64 &openedAt,
+                  const QElapsedTimer &clock, const char *timeAim)
+{
+    QFile::remove(ProgramPath(QStringLiteral("\\queries\\result.htm")));
+    state = SearchState();
+    state.LinkCount = 10'000'000;
+    state.SearchText = QStringLiteral("bench");
+    ResetPeak();
+    ResetLongestStretch();
+    const qint64 start = clock.nsecsElapsed();
+    run.BuildResults();
+    const qint64 end = clock.nsecsElapsed();
+    const double stretchMs = LongestStretchNs() / 1e6;
+    const QByteArray page = ReadFileBytes(ProgramPath(QStringLiteral("\\queries\\result.htm")));
+    const QByteArray name(what);
+    Row((name + ": time to the hand-off").constData(), openedAt >= start ? (openedAt - start) / 1e6 : -(end - start) / 1e6,
+        "ms", timeAim);
+    Row((name + ": peak memory").constData(), PeakMiB(), "MiB", "under 300 MB");
+    Row((name + ": page size").constData(), page.size() / 1048576.0, "MiB", "under 64 MiB");
+    Row((name + ": results on the page").constData(), page.count("<DT>"), "");
+    Row((name + ": longest stretch without an event pass").constData(), stretchMs, "ms", "under 50 ms");
+}
+
 // Counting every position without yields or halts: the floor for the link count.
 qint64 PlainScan(const QByteArray &content, const QByteArray &marker)
 {
@@ -292,11 +344,53 @@ int main(int argc, char *argv[])
         buildStretch = qMax(buildStretch, LongestStretchNs() / 1e6);
     }
     const QByteArray page = ReadFileBytes(ProgramPath(QStringLiteral("\\queries\\result.htm")));
-    Row("BuildResults, 1000 results (840 distinct): wall time", buildMs, "ms");
+    Row("BuildResults, 1000 results (840 distinct): wall time", buildMs, "ms", "under 30 ms");
     Row("BuildResults: work besides yields", workMs, "ms", "under 50 ms");
     Row("BuildResults: time inside event passes", passMs, "ms");
     Row("BuildResults: longest stretch without an event pass", buildStretch, "ms");
     Row("results written to the page", page.count("<DT>"), "");
+
+    // Hostile answers, each at most the transfer's 8 MiB. Amplification: a filler that every description of
+    // 90,000 one-line results falls back to.
+    const qsizetype cap = 8 * 1024 * 1024;
+    RemoveAnswers();
+    {
+        QByteArray page = "<font size=-1>" + QByteArray(1024 * 1024, 'y') + "</font>\r\n";
+        for (int i = 0; i < 90000 && page.size() < cap - 100; ++i)
+            page += "border=0><a href=\"http://host.example/r/" + QByteArray::number(i) + "/\"><font size=+0>T</a><br>\r\n";
+        Write(ProgramPath(QLatin1String(EngineTable()[Magellan].responseFile.read)), page);
+    }
+    MeasureBuild("hostile: 1 MiB filler, 90,000 results", run, state, openedAt, clock, "under 10 s");
+    // Nothing but the extraction marker, in all five pages.
+    RemoveAnswers();
+    for (const EngineRow &row : EngineTable()) {
+        const QByteArray marker(row.extraction.markerWeb);
+        Write(ProgramPath(QLatin1String(row.responseFile.read)), marker.repeated(cap / marker.size()));
+    }
+    MeasureBuild("hostile: five pages of markers only", run, state, openedAt, clock, "under 10 s");
+    // Tag soup: five full pages of results whose fields are all markup.
+    RemoveAnswers();
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        QByteArray page;
+        for (int i = 0; page.size() < cap - 4096; ++i) {
+            const QByteArray soup = "<b><i><font color=red>x<!--<script>y</script><a href=javascript:z>w";
+            page += AnswerBlock(engine, false, {"http://soup" + QByteArray::number(engine) + ".example/" + QByteArray::number(i),
+                                                soup + soup, soup.repeated(4), 10});
+        }
+        Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)), page);
+    }
+    MeasureBuild("hostile: five 8 MiB pages of tag soup", run, state, openedAt, clock, "under 10 s");
+    // Ordinary answers: 100,000 results per engine.
+    RemoveAnswers();
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        QByteArray page;
+        for (int i = 0; i < 100000; ++i)
+            page += AnswerBlock(engine, false, {"http://www.site" + QByteArray::number(i % 977) + ".example/page/" + QByteArray::number(i),
+                                                "Result " + QByteArray::number(i), "A description of the page.", 50});
+        Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)), page);
+    }
+    MeasureBuild("5 x 100,000 ordinary results", run, state, openedAt, clock, "under 5 s");
+    RemoveAnswers();
 
     // A whole search against the local engine service: five engines, 100 results each.
     QProcess service;

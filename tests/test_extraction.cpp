@@ -193,6 +193,56 @@ private slots:
                        });
         QCOMPARE(taken, (Strings({"w", "n"})));
     }
+
+    // A field is at most kMaxFieldBytes long, wherever its terminator lies; the stop position is not affected.
+    void fieldsAreBounded()
+    {
+        const qsizetype max = ExtractionText::kMaxFieldBytes;
+        const QByteArray filler(3 * max, 'x');
+        const ExtractionText text(filler + "</a>" + filler);
+        QCOMPARE(text.CutField(1, "</a>", 4, CaseRule::Exact).field, filler.left(max));
+        QCOMPARE(text.CutField(1, "</a>", 4, CaseRule::Exact).stop, filler.size() + 4);
+        const Cut rest = text.CutField(filler.size() + 5, "%", 1, CaseRule::Exact);
+        QCOMPARE(rest.field, filler.left(max));
+        QCOMPARE(rest.stop, text.size() + 1);
+        // A hostile Magellan page: a filler after the only anchor, and results without descriptions, whose cuts
+        // all fall back to the filler.
+        QByteArray page = "<font size=-1>" + QByteArray(1024 * 1024, 'y') + "</font>";
+        for (int i = 0; i < 3; ++i)
+            page += AnswerBlock(Magellan, false, {"http://h/" + QByteArray::number(i), "T", "", 1}).replace("<font size=-1>", "");
+        const QStringList taken = Scan(Magellan, 0, page);
+        QCOMPARE(taken.size(), 3);
+        for (const QString &result : taken)
+            QVERIFY(result.size() < 2 * max);
+    }
+
+    // Searches that resume from the last answer give what a search from scratch gives, in any order of starts.
+    void searchesInAnyOrderMatchAPlainSearch()
+    {
+        QByteArray bytes;
+        quint32 seed = 12345;
+        const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+        const char alphabet[] = "ab<%\"A>/";
+        for (int i = 0; i < 3000; ++i)
+            bytes += alphabet[next() % 8];
+        const ExtractionText text(bytes);
+        const QList<QByteArray> patterns = {"<", "%", "\">", "</a>", "ab", "b<a"};
+        for (int i = 0; i < 20000; ++i) {
+            const QByteArray pattern = patterns[int(next() % patterns.size())];
+            const qsizetype start = qsizetype(next() % (bytes.size() + 3));
+            const bool any = next() % 2;
+            const Cut cut = text.CutField(start, pattern, pattern.size(), any ? CaseRule::Any : CaseRule::Exact);
+            const qsizetype from = qMax<qsizetype>(start, 1) - 1;
+            const qsizetype at = any ? bytes.toLower().indexOf(pattern, from) : bytes.indexOf(pattern, from);
+            if (qMax<qsizetype>(start, 1) > bytes.size())
+                QCOMPARE(cut.stop, qMax<qsizetype>(start, 1));
+            else
+                QCOMPARE(cut.stop, at < 0 ? bytes.size() + 1 : at + pattern.size());
+            const qsizetype findFrom = qsizetype(next() % (bytes.size() + 3));
+            const qsizetype found = text.FindFrom(findFrom, pattern);
+            QCOMPARE(found, findFrom > bytes.size() ? 0 : bytes.indexOf(pattern, qMax<qsizetype>(findFrom, 1) - 1) + 1);
+        }
+    }
 };
 
 TRAWLIX_TEST_MAIN(TestExtraction)

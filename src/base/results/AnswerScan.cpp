@@ -2,8 +2,8 @@
 
 #include "base/text/CaselessMatch.h"
 
-void ScanAnswerText(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
-                    const std::function<void(ResultEntry &)> &take)
+void ScanAnswerViews(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
+                     const std::function<bool(ResultEntry &)> &take)
 {
     qsizetype from = 0;
     while (true) {
@@ -16,7 +16,20 @@ void ScanAnswerText(const ExtractionText &text, const EngineRow &row, const std:
         const ExtractionRule rule = usenet ? row.extraction.ruleUsenet : row.extraction.ruleWeb;
         ResultEntry entry = rule(text, at + 1, marker.size(), current);
         entry.Engine = row.resultsName;
-        take(entry);
+        if (!take(entry))
+            return;
         from = at + 1;
     }
+}
+
+void ScanAnswerText(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
+                    const std::function<void(ResultEntry &)> &take)
+{
+    ScanAnswerViews(text, row, collection, [&](ResultEntry &views) {
+        ResultEntry entry = views;
+        for (QByteArray *field : {&entry.Url, &entry.Title, &entry.Score, &entry.Description})
+            *field = QByteArray(field->constData(), field->size()); // the views become copies
+        take(entry);
+        return true;
+    });
 }

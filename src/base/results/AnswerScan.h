@@ -10,5 +10,12 @@
 // lower-cased) one result is cut by the engine's rule and handed to `take`. The scan goes on at the next
 // position, so a marker inside a field just taken opens a result too. `collection` is asked before every
 // search for the next marker, since it may change while `take` yields.
+//
+// The entry's fields are views into `text`, valid only while `take` runs; the scan stops when `take` returns
+// false.
+void ScanAnswerViews(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
+                     const std::function<bool(ResultEntry &)> &take);
+
+// The same scan with fields of their own, for callers that keep the entries.
 void ScanAnswerText(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
                     const std::function<void(ResultEntry &)> &take);

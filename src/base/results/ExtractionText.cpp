@@ -2,6 +2,26 @@
 
 #include "base/text/CaselessMatch.h"
 
+qsizetype ExtractionText::Next(qsizetype from, const QByteArray &pattern, CaseRule caseRule) const
+{
+    const auto key = std::make_pair(pattern, caseRule);
+    const auto known = m_last.find(key);
+    if (known != m_last.end()) {
+        const LastSearch &last = known->second;
+        if (from >= last.from && (last.at < 0 || from <= last.at))
+            return last.at;
+    }
+    const qsizetype at = caseRule == CaseRule::Exact ? m_text.indexOf(pattern, from)
+                                                     : IndexOfCaseless(m_text, pattern, from);
+    m_last[key] = {from, at};
+    return at;
+}
+
+QByteArray ExtractionText::View(qsizetype from, qsizetype length) const
+{
+    return QByteArray::fromRawData(m_text.constData() + from, qMin(length, kMaxFieldBytes));
+}
+
 Cut ExtractionText::CutField(qsizetype start, const QByteArray &terminator, qsizetype drop, CaseRule caseRule) const
 {
     const qsizetype n = m_text.size();
@@ -10,13 +30,12 @@ Cut ExtractionText::CutField(qsizetype start, const QByteArray &terminator, qsiz
     if (start > n)
         return {QByteArray(), start};
     const qsizetype from = start - 1;
-    const qsizetype at = caseRule == CaseRule::Exact ? m_text.indexOf(terminator, from)
-                                                     : IndexOfCaseless(m_text, terminator, from);
+    const qsizetype at = Next(from, terminator, caseRule);
     if (at < 0)
-        return {m_text.mid(from), n + 1};
+        return {View(from, n - from), n + 1};
     const qsizetype stop = at + terminator.size(); // 1-based position of the terminator's last character
     const qsizetype kept = stop - from - drop;
-    return {kept > 0 ? m_text.mid(from, kept) : QByteArray(), stop};
+    return {kept > 0 ? View(from, kept) : QByteArray(), stop};
 }
 
 qsizetype ExtractionText::FindFrom(qsizetype from, const QByteArray &pattern) const
@@ -25,5 +44,5 @@ qsizetype ExtractionText::FindFrom(qsizetype from, const QByteArray &pattern) co
         return 0;
     if (from < 1)
         from = 1;
-    return m_text.indexOf(pattern, from - 1) + 1;
+    return Next(from - 1, pattern, CaseRule::Exact) + 1;
 }

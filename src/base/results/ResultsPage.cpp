@@ -2,14 +2,22 @@
 
 #include "base/files/ProgramDir.h"
 #include "base/files/TextFile.h"
+#include "base/results/FieldSanitizer.h"
 #include "base/run/Yield.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
 namespace {
 const QByteArray kCrLf("\r\n");
+const QByteArray kDocumentStart("<html><head>");
+// Nothing that a field carries may reach the network or act on the page: no script, style, frame, form,
+// plugin or base; pictures only from the page's own folder (result.jpg and back2.gif stand beside it).
+const QByteArray kPolicy("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                         "img-src 'self'; script-src 'none'; style-src 'none'; object-src 'none'; "
+                         "frame-src 'none'; child-src 'none'; form-action 'none'; base-uri 'none'\">");
 
 QByteArray Lines(std::initializer_list<QByteArray> lines)
 {
@@ -18,25 +26,42 @@ QByteArray Lines(std::initializer_list<QByteArray> lines)
         out += line + kCrLf;
     return out;
 }
+
+bool EqualsCaseless(const QByteArray &text, const char *lower)
+{
+    const qsizetype n = qsizetype(std::strlen(lower));
+    if (text.size() != n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != lower[i])
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 QString ResultsPagePath() { return ProgramPath(QStringLiteral("\\queries\\result.htm")); }
 
-QByteArray ResultsPage::OpeningBlock(const SearchState &state)
+ResultsPage::ResultsPage(QString path, qint64 maxPageBytes, qint64 maxDuplicateWork)
+    : m_path(std::move(path)), m_maxPageBytes(maxPageBytes), m_workLeft(maxDuplicateWork), m_text(maxPageBytes)
 {
-    // The page's fields come verbatim from remote servers: the policy keeps anything in them from running.
+}
+
+QByteArray ResultsPage::OpeningBlock(const SearchState &state, bool withPolicy)
+{
     return Lines({
-        "<html><head><meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-        "img-src * file: data:; style-src * 'unsafe-inline'; script-src 'none'; object-src 'none'; "
-        "frame-src 'none'; form-action 'none'; base-uri 'none'\"><title>Trawlix Results</title></head>",
+        kDocumentStart + (withPolicy ? kPolicy : QByteArray()) + "<title>Trawlix Results</title></head>",
         "<center><img src=\"result.jpg\"></center>",
         "<body bgcolor = \"#FFFFFF\" background=\"back2.gif\" LINK=\"#0000FF\" ALINK=\"#FF3300\" VLINK=\"#005555\">",
         "<table cellspacing=0 cellpadding=25>",
         "<tr align=top>",
         "<td width=12><br></td>",
         "<td>",
-        "<b><center>Search results 1-" + QByteArray::number(state.LinkCount) + " for " + state.SearchText.toLocal8Bit()
-            + "</b></center>",
+        "<b><center>Search results 1-" + QByteArray::number(state.LinkCount) + " for "
+            + SafeMarkup(state.SearchText.toLocal8Bit(), MarkupPlace::InsideLink) + "</b></center>",
         "<p>",
     });
 }
@@ -44,15 +69,22 @@ QByteArray ResultsPage::OpeningBlock(const SearchState &state)
 QByteArray ResultsPage::ResultBlock(qint64 number, const QByteArray &url, const QByteArray &title,
                                     const QByteArray &description, const QByteArray &score, const QByteArray &engine)
 {
+    const QByteArray shownUrl = SafeMarkup(url, MarkupPlace::InsideLink);
     return Lines({
-        "<DT>" + QByteArray::number(number) + ") <a href = \"" + url + "\">" + title + "</a><br>",
-        "<b><i>Description: </b></i>" + description + "<b><i>( Score: " + score + ", Engine: " + engine
-            + ")</b></i><br>",
-        "<i>" + url + "</i><p>",
+        "<DT>" + QByteArray::number(number) + ") <a href = \"" + SafeAddress(url) + "\">"
+            + SafeMarkup(title, MarkupPlace::InsideLink) + "</a><br>",
+        "<b><i>Description: </b></i>" + SafeMarkup(description, MarkupPlace::Free) + "<b><i>( Score: "
+            + SafeMarkup(score, MarkupPlace::InsideLink) + ", Engine: " + engine + ")</b></i><br>",
+        "<i>" + shownUrl + "</i><p>",
     });
 }
 
 QByteArray ResultsPage::ClosingBlock() { return Lines({"</td>", "</tr>", "</table>"}); }
+
+QByteArray ResultsPage::LeftOutLine()
+{
+    return Lines({"<p><b>The remaining results were left out: the answers were too large.</b>"});
+}
 
 bool ResultsPage::PageExists()
 {
@@ -60,47 +92,74 @@ bool ResultsPage::PageExists()
         m_known = true;
         m_exists = FileExists(m_path);
         if (m_exists) {
-            // A page left over from an earlier search takes part in the duplicate test.
-            ForEachLine(ReadFileBytes(m_path), [this](const QByteArray &line) {
-                m_lines += line + '\r';
-                m_hasNonEmptyLine = m_hasNonEmptyLine || !line.isEmpty();
-                return true;
-            });
+            // A page left over from an earlier search takes part in the duplicate test, as it stands on disk
+            // (beyond the bound it is full anyway).
+            QFile file(m_path);
+            m_size = QFileInfo(m_path).size();
+            QByteArray content = file.open(QIODevice::ReadOnly) ? file.read(m_maxPageBytes) : QByteArray();
+            if (content.startsWith(kDocumentStart + kPolicy))
+                content.remove(kDocumentStart.size(), kPolicy.size());
+            m_text.Append(content);
         }
     }
     return m_exists;
 }
 
-bool ResultsPage::OnPage(const QByteArray &url) const
+bool ResultsPage::Write(const QByteArray &bytes, const QByteArray &asRead)
 {
-    if (url.isEmpty())
-        return m_hasNonEmptyLine; // an empty address occurs in every line that is not empty
-    if (!url.contains('\r'))
-        return m_lines.contains(url);
-    bool found = false;
-    ForEachLine(m_lines, [&](const QByteArray &line) {
-        found = line.contains(url);
-        return !found;
-    });
-    return found;
+    if (!m_file.isOpen()) {
+        // Opened once for the build, without a buffer: every write reaches the system at once and is checked.
+        if (QFileInfo(m_path).isSymLink()) {
+            m_failure = QStringLiteral("It is a symbolic link.");
+            return false;
+        }
+        m_file.setFileName(m_path);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+            m_failure = m_file.errorString();
+            return false;
+        }
+    }
+    // A write that stops short is continued: the next one fails with the reason (a full disk, a size limit).
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 now = m_file.write(bytes.constData() + written, bytes.size() - written);
+        if (now <= 0)
+            break;
+        written += now;
+    }
+    if (written != bytes.size()) {
+        m_failure = m_file.error() != QFileDevice::NoError ? m_file.errorString()
+                                                           : QStringLiteral("Only part of it reached the disk.");
+        // Nothing half: the page goes back to what it was before this write (a page this build created goes).
+        if (m_exists) {
+            m_file.resize(m_size);
+        } else {
+            m_file.close();
+            QFile::remove(m_path);
+        }
+        return false;
+    }
+    m_exists = true;
+    m_size += bytes.size();
+    m_text.Append(asRead);
+    return true;
 }
 
-bool ResultsPage::Append(const QByteArray &bytes)
+bool ResultsPage::Close()
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    if (written) {
-        m_exists = true;
-        ForEachLine(bytes, [this](const QByteArray &line) {
-            m_lines += line + '\r';
-            m_hasNonEmptyLine = m_hasNonEmptyLine || !line.isEmpty();
-            return true;
-        });
+    m_text.Release(); // nothing more is tested against the page
+    if (m_file.isOpen()) {
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError && m_failure.isEmpty())
+            m_failure = m_file.errorString();
     }
-    return written;
+    return m_failure.isEmpty();
+}
+
+void ResultsPage::LeaveOutTheRest(SearchState &state)
+{
+    if (Write(LeftOutLine(), LeftOutLine()))
+        state.PageClosed = true;
 }
 
 bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QByteArray &title,
@@ -109,25 +168,34 @@ bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QBy
 {
     if (state.PageClosed)
         return true;
-    const QByteArray lowerTitle = title.toLower();
-    if (lowerTitle == "tips" || lowerTitle == "about infoseek")
+    if (EqualsCaseless(title, "tips") || EqualsCaseless(title, "about infoseek"))
         return true;
     ++state.ResultNumber; // before the duplicate test: a duplicate uses up a number
     if (description.isEmpty())
         description = "Not available.";
 
-    const bool duplicate = PageExists() && OnPage(url);
+    const std::optional<bool> onPage = PageExists() ? m_text.Contains(url, m_workLeft) : false;
     Yield();
-    if (!duplicate) {
+    if (!onPage.has_value()) {
+        LeaveOutTheRest(state);
+    } else if (!*onPage) {
         QByteArray bytes;
-        if (!PageExists())
+        QByteArray asRead;
+        if (!PageExists()) {
             bytes += OpeningBlock(state);
-        bytes += ResultBlock(state.ResultNumber, url, title, description, score, engine);
+            asRead += OpeningBlock(state, false);
+        }
+        const QByteArray block = ResultBlock(state.ResultNumber, url, title, description, score, engine);
+        bytes += block;
+        asRead += block;
         const bool closes = state.ResultNumber == state.LinkCount;
-        if (closes)
+        if (closes) {
             bytes += ClosingBlock();
-        // A page that cannot be written loses this result; the build goes on.
-        if (Append(bytes) && closes)
+            asRead += ClosingBlock();
+        }
+        if (m_size + bytes.size() + LeftOutLine().size() > m_maxPageBytes)
+            LeaveOutTheRest(state);
+        else if (Write(bytes, asRead) && closes)
             state.PageClosed = true;
     }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/results/PageText.h"
 #include "base/state/SearchState.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -10,40 +12,68 @@
 // The results page: "\queries\result.htm" below ProgramDir, the same Queries folder as the answer pages.
 QString ResultsPagePath();
 
-// The merged results page of one build. The page is appended to on disk result by result; its lines are also
-// kept in memory (with those of a page left over from before, read once) so that the duplicate test does not
-// read the page back for every result. The test is the same: a result is a duplicate when its address occurs
-// in any line of the page.
+// The merged results page of one build. The page is appended to on disk result by result through one open file,
+// every write checked up to the close; what reached the disk is also kept in memory, with an index, for the duplicate test (a page
+// left over from before is read once). The test is the same: a result is a duplicate when its address occurs
+// in any line of the page as the design writes it.
+//
+// The fields come from hostile answers, so the page has bounds: each field is made safe to stand in its place
+// (FieldSanitizer), the page stops growing at kMaxPageBytes, and the duplicate test stops after
+// kMaxDuplicateWork. At a bound the page ends with one line that says the remaining results were left out, and
+// the page counts as closed.
 class ResultsPage {
 public:
+    // Room for about 80,000 results of 200 bytes, far more than anyone reads and far below what fills a disk;
+    // with its index (about seven bytes per byte) the page in memory stays near 130 MB.
+    static constexpr qint64 kMaxPageBytes = 16 * 1024 * 1024;
+    // A second or two of comparing: an ordinary build of 80,000 results uses a few percent of it; answers made
+    // to defeat the index reach it and lose only their remaining results.
+    static constexpr qint64 kMaxDuplicateWork = 100'000'000;
+
     // Reads the gauge's value and sets it; the progress window owns the gauge.
     struct Gauge {
         std::function<int()> value;
         std::function<void(int)> setValue;
     };
 
-    explicit ResultsPage(QString path) : m_path(std::move(path)) {}
+    explicit ResultsPage(QString path, qint64 maxPageBytes = kMaxPageBytes,
+                         qint64 maxDuplicateWork = kMaxDuplicateWork);
 
     // Appends one result unless the page is closed, the title is one of the skipped ones, or its address is
     // already on the page. An empty description becomes "Not available." (in the caller's field too).
     bool AddResult(SearchState &state, const QByteArray &url, const QByteArray &title, QByteArray &description,
                    const QByteArray &score, const QByteArray &engine, const Gauge &gauge);
 
-    static QByteArray OpeningBlock(const SearchState &state);
+    // Closes the page and frees what the duplicate test held; false when the close or any write before it
+    // failed. The build calls it once, before the hand-off.
+    bool Close();
+
+    // What went wrong when a write did not reach the disk whole (the page was then put back as it was before
+    // that write); empty while every write succeeded.
+    QString Failure() const { return m_failure; }
+
+    // The opening block; `withPolicy` adds the security policy that the page carries in its first line and
+    // that the duplicate test does not read.
+    static QByteArray OpeningBlock(const SearchState &state, bool withPolicy = true);
+    // One result's three lines, each field made safe for its place.
     static QByteArray ResultBlock(qint64 number, const QByteArray &url, const QByteArray &title,
                                   const QByteArray &description, const QByteArray &score, const QByteArray &engine);
     static QByteArray ClosingBlock();
+    // The last line of a page that reached a bound.
+    static QByteArray LeftOutLine();
 
 private:
     bool PageExists();
-    bool OnPage(const QByteArray &url) const;
-    bool Append(const QByteArray &bytes);
+    bool Write(const QByteArray &bytes, const QByteArray &asRead);
+    void LeaveOutTheRest(SearchState &state);
 
     QString m_path;
-    bool m_known = false;     // whether the page on disk has been looked at yet
+    qint64 m_maxPageBytes;
+    qint64 m_workLeft;
+    bool m_known = false;  // whether the page on disk has been looked at yet
     bool m_exists = false;
-    // The page's lines, each followed by CR: an address never holds a CR, so "occurs in a line" is "occurs in
-    // this text".
-    QByteArray m_lines;
-    bool m_hasNonEmptyLine = false;
+    qint64 m_size = 0;     // bytes on disk
+    PageText m_text;       // the lines that reached the disk
+    QString m_failure;
+    QFile m_file;
 };

@@ -183,6 +183,7 @@ void SearchRun::ShowRemainingTime() { m_window.ShowTime(QString::number(state.Ti
 
 void SearchRun::Abandon()
 {
+    m_abandoned = true;
     CancelAllTransfers();
     m_tmrTime->stop();
     m_timer1->stop();

@@ -60,4 +60,5 @@ private:
     QTimer *m_timer1;
     QNetworkAccessManager *m_network;
     std::array<HttpRetriever *, EngineCount> m_http{};
+    bool m_abandoned = false; // the window is closing: a running build stops at its next yield
 };

@@ -3,15 +3,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 constexpr qint64 kPassIntervalNs = 2'000'000;
-constexpr int kMaxCallsPerClockLook = 256;
-// The calls between two looks at the clock adapt to the caller: a cheap loop looks rarely, a loop whose every
-// step is costly looks often, so a pass is never much later than due.
-constexpr qint64 kLookTooLateNs = 250'000;
-constexpr qint64 kLookTooEarlyNs = 25'000;
-int g_callsPerLook = kMaxCallsPerClockLook;
-qint64 g_lastLookNs = 0;
+constexpr auto kTickInterval = std::chrono::milliseconds(1);
 
 bool g_everyCall = false;
 std::function<void(long long)> g_hook;
@@ -27,7 +24,26 @@ QElapsedTimer &SinceLastPass()
     return timer;
 }
 
-int NextCountdown() { return (g_everyCall || g_hook) ? 1 : g_callsPerLook; }
+// Keeps the flag raised while tests want a look at every call; otherwise the ticker raises it.
+void RaiseForTests()
+{
+    if (g_everyCall || g_hook)
+        YieldDetail::tick.store(true, std::memory_order_relaxed);
+}
+
+void StartTicker()
+{
+    static const bool started = [] {
+        std::thread([] {
+            for (;;) {
+                std::this_thread::sleep_for(kTickInterval);
+                YieldDetail::tick.store(true, std::memory_order_relaxed);
+            }
+        }).detach();
+        return true;
+    }();
+    (void)started;
+}
 
 void Pass()
 {
@@ -35,7 +51,6 @@ void Pass()
     SinceLastPass().restart();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     g_passTime += SinceLastPass().restart();
-    g_lastLookNs = 0;
 }
 
 void CallHook()
@@ -49,20 +64,15 @@ void CallHook()
 } // namespace
 
 namespace YieldDetail {
-int countdown = kMaxCallsPerClockLook;
+std::atomic<bool> tick{true};
 
 void Slow()
 {
+    StartTicker();
+    tick.store(false, std::memory_order_relaxed);
+    RaiseForTests();
     CallHook();
-    const qint64 now = SinceLastPass().nsecsElapsed();
-    const qint64 sinceLook = now - g_lastLookNs;
-    g_lastLookNs = now;
-    if (sinceLook > kLookTooLateNs && g_callsPerLook > 1)
-        g_callsPerLook /= 2;
-    else if (sinceLook < kLookTooEarlyNs && g_callsPerLook < kMaxCallsPerClockLook)
-        g_callsPerLook *= 2;
-    countdown = NextCountdown();
-    if (g_everyCall || now >= kPassIntervalNs)
+    if (g_everyCall || SinceLastPass().nsecsElapsed() >= kPassIntervalNs)
         Pass();
 }
 } // namespace YieldDetail
@@ -76,16 +86,15 @@ void YieldNow()
 void SetYieldEveryCall(bool everyCall)
 {
     g_everyCall = everyCall;
-    YieldDetail::countdown = NextCountdown();
+    RaiseForTests();
 }
 
 void SetYieldHook(std::function<void(long long)> hook)
 {
     g_hook = std::move(hook);
     g_calls = 0;
-    YieldDetail::countdown = NextCountdown();
+    RaiseForTests();
 }
-
 
 void ResetLongestStretch()
 {

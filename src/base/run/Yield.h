@@ -1,18 +1,22 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 // The one place where long loops hand control to the event loop. In the program a pass runs only when about
-// 2 ms have gone by since the last one, so loops run at memory speed while the window stays live. Only every
-// few hundredth call looks at the clock; the others cost a decrement.
+// 2 ms have gone by since the last one, so loops run at memory speed while the window stays live.
+//
+// A ticker thread raises a flag every millisecond; it touches nothing else. A call looks at the flag (as cheap
+// as a decrement) and, when it is raised, at the clock. So a pass is never more than about a millisecond plus
+// one call late, however uneven the cost of the calls in between, and a loop of cheap calls pays for no clock.
 namespace YieldDetail {
-extern int countdown;
+extern std::atomic<bool> tick;
 void Slow();
 } // namespace YieldDetail
 
 inline void Yield()
 {
-    if (--YieldDetail::countdown > 0)
+    if (!YieldDetail::tick.load(std::memory_order_relaxed))
         return;
     YieldDetail::Slow();
 }

@@ -1,0 +1,150 @@
+#include "base/results/PageText.h"
+
+#include "base/run/Yield.h"
+
+#include <cstring>
+
+namespace {
+constexpr qsizetype kGroup = 8;
+// Groups of an address looked at when picking the rarest one: the last one always (where addresses of one
+// site differ), the others spread over the address.
+constexpr qsizetype kGroupsTried = 16;
+constexpr qint64 kBytesPerUnit = 32;
+} // namespace
+
+PageText::PageText(qsizetype maxBytes)
+{
+    m_next.reserve(size_t(qMax<qsizetype>(maxBytes, 0))); // grows in place, never copied
+}
+
+void PageText::Append(const QByteArray &written)
+{
+    for (const char c : written) {
+        if (c == '\n' && m_pendingCr) { // the LF of a CR LF line end
+            m_pendingCr = false;
+            continue;
+        }
+        m_pendingCr = c == '\r';
+        m_hasNonEmptyLine = m_hasNonEmptyLine || c != '\r';
+        m_text.append(c);
+    }
+    IndexUpTo(m_text.size());
+}
+
+void PageText::Release()
+{
+    m_heads.reset();
+    Yield();
+    m_counts.reset();
+    Yield();
+    std::vector<quint32>().swap(m_next);
+    Yield();
+    m_text = QByteArray();
+    m_bits = 0;
+}
+
+quint64 PageText::GroupAt(const char *at) const
+{
+    quint64 group;
+    std::memcpy(&group, at, sizeof group);
+    return group;
+}
+
+quint32 PageText::Bucket(quint64 group) const
+{
+    return quint32((group * 0x9E3779B97F4A7C15ULL) >> (64 - m_bits));
+}
+
+void PageText::Rehash(int bits)
+{
+    m_bits = bits;
+    m_heads.reset(static_cast<quint32 *>(std::calloc(size_t(1) << bits, sizeof(quint32))));
+    m_counts.reset(static_cast<quint16 *>(std::calloc(size_t(1) << bits, sizeof(quint16))));
+    if (!m_heads || !m_counts)
+        qFatal("out of memory for the results page's index");
+    for (size_t g = 0; g < m_next.size(); ++g) {
+        const quint32 b = Bucket(GroupAt(m_text.constData() + qsizetype(g)));
+        m_next[g] = m_heads[b];
+        m_heads[b] = quint32(g + 1);
+        m_counts[b] += m_counts[b] < 0xffff;
+        if (g % 1024 == 1023)
+            Yield(); // a table of millions of groups takes a while to rebuild
+    }
+}
+
+void PageText::IndexUpTo(qsizetype end)
+{
+    if (end < kGroup)
+        return;
+    const size_t groups = size_t(end - kGroup + 1);
+    if (groups <= m_next.size())
+        return;
+    const size_t first = m_next.size();
+    m_next.resize(groups);
+    // About two groups per bucket.
+    if (m_bits == 0 || groups > (size_t(2) << m_bits)) {
+        int bits = qMax(m_bits, 12);
+        while ((size_t(2) << bits) < groups)
+            ++bits;
+        Rehash(bits);
+        return;
+    }
+    for (size_t g = first; g < groups; ++g) {
+        const quint32 b = Bucket(GroupAt(m_text.constData() + qsizetype(g)));
+        m_next[g] = m_heads[b];
+        m_heads[b] = quint32(g + 1);
+        m_counts[b] += m_counts[b] < 0xffff;
+    }
+}
+
+std::optional<bool> PageText::ContainsByScan(const QByteArray &address, qint64 &work) const
+{
+    work -= m_text.size() / kBytesPerUnit + 1;
+    if (work < 0)
+        return std::nullopt;
+    return m_text.contains(address);
+}
+
+std::optional<bool> PageText::Contains(const QByteArray &address, qint64 &work) const
+{
+    if (address.isEmpty())
+        return m_hasNonEmptyLine; // an empty address occurs in every line that is not empty
+    if (address.contains('\r'))
+        return false; // a line never holds a CR
+    const qsizetype m = address.size();
+    if (m < kGroup || m_next.empty())
+        return ContainsByScan(address, work);
+
+    // Every occurrence of the address holds each of its groups at the same distance from its start: walk the
+    // chain of the rarest one and compare there.
+    const char *wanted = address.constData();
+    const qsizetype last = m - kGroup;
+    qsizetype offset = last;
+    quint32 bucket = Bucket(GroupAt(wanted + last));
+    for (qsizetype i = 0; i + 1 < kGroupsTried && i * last / (kGroupsTried - 1) < last; ++i) {
+        const qsizetype o = i * last / (kGroupsTried - 1);
+        const quint32 b = Bucket(GroupAt(wanted + o));
+        work -= 1;
+        if (m_counts[b] < m_counts[bucket]) {
+            bucket = b;
+            offset = o;
+        }
+    }
+    if (work < 0)
+        return std::nullopt;
+    const char *text = m_text.constData();
+    const quint64 group = GroupAt(wanted + offset);
+    for (quint32 g = m_heads[bucket]; g != 0; g = m_next[g - 1]) {
+        if (--work < 0)
+            return std::nullopt;
+        if (work % 65536 == 0)
+            Yield(); // a long chain is walked with the window live
+        const qsizetype start = qsizetype(g - 1) - offset;
+        if (start < 0 || start + m > m_text.size() || GroupAt(text + g - 1) != group)
+            continue;
+        work -= m / kBytesPerUnit;
+        if (std::memcmp(text + start, wanted, size_t(m)) == 0)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The results page as the duplicate test reads it: its lines in order, each ended by one CR (the line end on
+// disk is CR LF or a lone CR; a lone LF stays in its line), an unterminated last line joined with whatever
+// comes next, as it is on disk. An address occurs in a line exactly when it occurs in this text and holds no
+// CR.
+//
+// The text keeps an index of the eight-byte group that begins at each of its positions, so finding an address
+// costs about the number of places where its rarest group occurs, not the page's length. The index takes
+// about seven bytes per byte of text.
+class PageText {
+public:
+    // `maxBytes`: the most text the page will hold; the index's room is set aside (not yet used) for it.
+    explicit PageText(qsizetype maxBytes);
+
+    // Adds bytes as they were written to the page file.
+    void Append(const QByteArray &written);
+
+    // Whether `address` occurs in a line. `work` is charged for the effort (about one unit per position looked
+    // at, one per 32 bytes compared); nothing is known (nullopt) when it runs out.
+    std::optional<bool> Contains(const QByteArray &address, qint64 &work) const;
+
+    // Gives the memory back piece by piece, yielding between: freeing a hundred megabytes at once stalls.
+    void Release();
+
+    bool HasNonEmptyLine() const { return m_hasNonEmptyLine; }
+    const QByteArray &text() const { return m_text; }
+
+private:
+    void IndexUpTo(qsizetype end);
+    void Rehash(int bits);
+    quint32 Bucket(quint64 group) const;
+    quint64 GroupAt(const char *at) const;
+    std::optional<bool> ContainsByScan(const QByteArray &address, qint64 &work) const;
+
+    QByteArray m_text;
+    bool m_pendingCr = false; // the text ends with a CR that a following LF belongs to
+    bool m_hasNonEmptyLine = false;
+
+    // Group g stands for the eight bytes at position g. Chains are newest first; 0 ends a chain. The bucket
+    // tables come zeroed from calloc, so their memory is touched as the groups go in, with yields between, not
+    // all at once.
+    struct Free {
+        void operator()(void *p) const { std::free(p); }
+    };
+    int m_bits = 0;
+    std::unique_ptr<quint32[], Free> m_heads; // bucket -> 1 + newest group
+    std::unique_ptr<quint16[], Free> m_counts; // bucket -> groups in it, up to 65,535
+    std::vector<quint32> m_next;   // group -> 1 + the previous group in its bucket
+};
