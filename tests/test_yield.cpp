@@ -31,6 +31,24 @@ private slots:
             QVERIFY2(ran, qPrintable(QStringLiteral("no pass after costly call %1").arg(costly)));
         }
     }
+
+    // After a long idle time (the ticker parks itself when no loop looks at it), a loop that starts again gets
+    // its passes: the first call wakes the ticker, and later costly calls are followed by a pass as before.
+    void aLoopAfterIdleTimeStillPasses()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QThread::msleep(300); // long enough for the ticker to park
+            bool ran = false;
+            QTimer::singleShot(0, [&] { ran = true; });
+            Yield(); // wakes the ticker; a pass is due anyway after the idle time
+            QVERIFY2(ran, "no pass at the first call after idle time");
+            ran = false;
+            QTimer::singleShot(0, [&] { ran = true; });
+            QThread::msleep(kCostlyCallMs);
+            Yield();
+            QVERIFY2(ran, qPrintable(QStringLiteral("no pass after a costly call in round %1").arg(round)));
+        }
+    }
 };
 
 TRAWLIX_TEST_MAIN(TestYield)

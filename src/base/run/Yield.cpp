@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -31,6 +33,14 @@ void RaiseForTests()
         YieldDetail::tick.store(true, std::memory_order_relaxed);
 }
 
+// The ticker parks itself once no loop has looked at its flag for a while, so an idle program has no wake-ups.
+// Parked, it leaves the flag raised: the next call takes the slow path, which wakes it.
+constexpr int kTicksBeforeParking = 100;
+std::mutex g_tickerMutex;
+std::condition_variable g_tickerWake;
+bool g_parked = false;
+std::atomic<int> g_unseenTicks{0};
+
 void StartTicker()
 {
     static const bool started = [] {
@@ -38,11 +48,28 @@ void StartTicker()
             for (;;) {
                 std::this_thread::sleep_for(kTickInterval);
                 YieldDetail::tick.store(true, std::memory_order_relaxed);
+                if (g_unseenTicks.fetch_add(1, std::memory_order_relaxed) < kTicksBeforeParking)
+                    continue;
+                std::unique_lock lock(g_tickerMutex);
+                g_parked = true;
+                // Raised under the lock, after any call that cleared it: the next call sees it and wakes us.
+                YieldDetail::tick.store(true, std::memory_order_relaxed);
+                g_tickerWake.wait(lock, [] { return !g_parked; });
             }
         }).detach();
         return true;
     }();
     (void)started;
+}
+
+void WakeTicker()
+{
+    g_unseenTicks.store(0, std::memory_order_relaxed);
+    std::lock_guard lock(g_tickerMutex);
+    if (g_parked) {
+        g_parked = false;
+        g_tickerWake.notify_one();
+    }
 }
 
 void Pass()
@@ -70,6 +97,7 @@ void Slow()
 {
     StartTicker();
     tick.store(false, std::memory_order_relaxed);
+    WakeTicker();
     RaiseForTests();
     CallHook();
     if (g_everyCall || SinceLastPass().nsecsElapsed() >= kPassIntervalNs)

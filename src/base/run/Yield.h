@@ -6,7 +6,8 @@
 // The one place where long loops hand control to the event loop. In the program a pass runs only when about
 // 2 ms have gone by since the last one, so loops run at memory speed while the window stays live.
 //
-// A ticker thread raises a flag every millisecond; it touches nothing else. A call looks at the flag (as cheap
+// A ticker thread raises a flag every millisecond while loops are yielding, and parks itself when none has
+// looked for a while; it touches nothing else. A call looks at the flag (as cheap
 // as a decrement) and, when it is raised, at the clock. So a pass is never more than about a millisecond plus
 // one call late, however uneven the cost of the calls in between, and a loop of cheap calls pays for no clock.
 namespace YieldDetail {
