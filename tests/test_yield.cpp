@@ -48,6 +48,8 @@ private slots:
             Yield();
             QVERIFY2(ran, qPrintable(QStringLiteral("no pass after a costly call in round %1").arg(round)));
         }
+        // This program then ends while the ticker is parked: its exit must not wait for the ticker.
+        QThread::msleep(300);
     }
 };
 

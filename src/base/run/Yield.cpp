@@ -36,8 +36,10 @@ void RaiseForTests()
 // The ticker parks itself once no loop has looked at its flag for a while, so an idle program has no wake-ups.
 // Parked, it leaves the flag raised: the next call takes the slow path, which wakes it.
 constexpr int kTicksBeforeParking = 100;
-std::mutex g_tickerMutex;
-std::condition_variable g_tickerWake;
+// Never destroyed: the detached ticker may be waiting on them while the process exits, and destroying a
+// condition variable that a thread waits on blocks the exit.
+std::mutex &g_tickerMutex = *new std::mutex;
+std::condition_variable &g_tickerWake = *new std::condition_variable;
 bool g_parked = false;
 std::atomic<int> g_unseenTicks{0};
 
