@@ -11,15 +11,6 @@ using namespace TestSupport;
 using B = TestHttpServer::Behaviour;
 
 namespace {
-QList<AnswerResult> Results(const QByteArray &prefix, int n)
-{
-    QList<AnswerResult> results;
-    for (int i = 0; i < n; ++i)
-        results << AnswerResult{"http://" + prefix + ".example/" + QByteArray::number(i),
-                                prefix + " " + QByteArray::number(i), "About " + prefix, 50};
-    return results;
-}
-
 void VerifyIdle(const ScriptedWindow &window, const SearchState &state)
 {
     QCOMPARE(window.caption, QStringLiteral("Trawlix"));

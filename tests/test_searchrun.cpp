@@ -24,15 +24,6 @@ using namespace TestSupport;
 using B = TestHttpServer::Behaviour;
 
 namespace {
-QList<AnswerResult> Results(const QByteArray &prefix, int n)
-{
-    QList<AnswerResult> results;
-    for (int i = 0; i < n; ++i)
-        results << AnswerResult{"http://" + prefix + ".example/" + QByteArray::number(i), prefix + " " + QByteArray::number(i),
-                                "About " + prefix, 50};
-    return results;
-}
-
 void CheckOnly(Window &f, std::initializer_list<int> engines)
 {
     for (QCheckBox *box : f.ui.engineCheck)

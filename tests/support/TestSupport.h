@@ -3,6 +3,8 @@
 #include "base/run/MessageBoxes.h"
 #include "base/state/EngineTable.h"
 
+#include "AnswerPages.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,6 +30,16 @@ inline QStringList Strings(std::initializer_list<const char *> texts)
     for (const char *text : texts)
         list << QString::fromUtf8(text);
     return list;
+}
+
+// `n` results of one made-up site: "http://<prefix>.example/<i>", titled "<prefix> <i>", score 50.
+inline QList<AnswerResult> Results(const QByteArray &prefix, int n)
+{
+    QList<AnswerResult> results;
+    for (int i = 0; i < n; ++i)
+        results << AnswerResult{"http://" + prefix + ".example/" + QByteArray::number(i),
+                                prefix + " " + QByteArray::number(i), "About " + prefix, 50};
+    return results;
 }
 
 // Call once from main before the application object exists.
