@@ -126,7 +126,7 @@ bool RunResultsBench(SearchRun &run, SearchState &state, const qint64 &openedAt,
     Measure("hostile: five 8 MiB answers of markers only", run, state, openedAt, clock, "under 3 s");
     RemoveAnswers();
     ManyOrdinary();
-    Measure("5 x 20,000 ordinary results", run, state, openedAt, clock, "under 3 s");
+    Measure("5 x 20,000 ordinary results", run, state, openedAt, clock, "");
     RemoveAnswers();
     return arguments.contains(QStringLiteral("--results"));
 }

@@ -3,6 +3,8 @@
 #include "base/run/Yield.h"
 
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 constexpr qsizetype kGroup = 8;
@@ -10,6 +12,23 @@ constexpr qsizetype kGroup = 8;
 // site differ), the others spread over the address.
 constexpr qsizetype kGroupsTried = 16;
 constexpr qint64 kBytesPerUnit = 32;
+constexpr size_t kReleasePiece = 1024 * 1024;
+
+// Gives the pages of a large block back to the system a piece at a time, yielding between, so that freeing it
+// afterwards is quick: returning a hundred megabytes in one call stalls. The block stays allocated and reads as
+// zeros.
+void ReleasePages(const void *block, size_t bytes)
+{
+    const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
+    auto from = (reinterpret_cast<uintptr_t>(block) + pageSize - 1) / pageSize * pageSize;
+    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) / pageSize * pageSize;
+    for (; from + kReleasePiece <= end; from += kReleasePiece) {
+        madvise(reinterpret_cast<void *>(from), kReleasePiece, MADV_DONTNEED);
+        Yield();
+    }
+    if (from < end)
+        madvise(reinterpret_cast<void *>(from), end - from, MADV_DONTNEED);
+}
 } // namespace
 
 PageText::PageText(qsizetype maxBytes)
@@ -33,14 +52,24 @@ void PageText::Append(const QByteArray &written)
 
 void PageText::Release()
 {
-    m_heads.reset();
-    Yield();
-    m_counts.reset();
-    Yield();
+    ReleaseTables();
+    ReleasePages(m_next.data(), m_next.capacity() * sizeof(quint32));
     std::vector<quint32>().swap(m_next);
     Yield();
+    ReleasePages(m_text.constData(), size_t(m_text.size()));
     m_text = QByteArray();
     m_bits = 0;
+}
+
+void PageText::ReleaseTables()
+{
+    if (m_bits == 0)
+        return;
+    ReleasePages(m_heads.get(), (size_t(1) << m_bits) * sizeof(quint32));
+    m_heads.reset();
+    ReleasePages(m_counts.get(), (size_t(1) << m_bits) * sizeof(quint16));
+    m_counts.reset();
+    Yield();
 }
 
 quint64 PageText::GroupAt(const char *at) const
@@ -57,6 +86,7 @@ quint32 PageText::Bucket(quint64 group) const
 
 void PageText::Rehash(int bits)
 {
+    ReleaseTables(); // the old tables go in steps before the new ones fill
     m_bits = bits;
     m_heads.reset(static_cast<quint32 *>(std::calloc(size_t(1) << bits, sizeof(quint32))));
     m_counts.reset(static_cast<quint16 *>(std::calloc(size_t(1) << bits, sizeof(quint16))));

@@ -30,12 +30,10 @@ public:
     // Gives the memory back piece by piece, yielding between: freeing a hundred megabytes at once stalls.
     void Release();
 
-    bool HasNonEmptyLine() const { return m_hasNonEmptyLine; }
-    const QByteArray &text() const { return m_text; }
-
 private:
     void IndexUpTo(qsizetype end);
     void Rehash(int bits);
+    void ReleaseTables();
     quint32 Bucket(quint64 group) const;
     quint64 GroupAt(const char *at) const;
     std::optional<bool> ContainsByScan(const QByteArray &address, qint64 &work) const;

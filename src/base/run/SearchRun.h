@@ -22,6 +22,8 @@ public:
     ~SearchRun() override;
 
     SearchState &state;
+    // Per engine, the charset its saved answer's Content-Type header named (empty: none).
+    std::array<QByteArray, EngineCount> answerCharsets{};
 
     void ResetSearch();
     void CancelAllTransfers();
