@@ -443,8 +443,8 @@ private slots:
         const qint64 block = Block(1, "http://r0.example/", "T", "D", "100", "Lycos").size();
         QTest::newRow("page size") << opening + 2 * block + ResultsPage::LeftOutLine().size() + 5 << ResultsPage::kMaxDuplicateWork << ResultsPage::kMaxSanitizeWork << 2;
         QTest::newRow("duplicate work") << ResultsPage::kMaxPageBytes << qint64(1) << ResultsPage::kMaxSanitizeWork << 1;
-        // The first result costs 18 + 1 + 1 + 3: the second one's address no longer fits.
-        QTest::newRow("sanitizing work") << ResultsPage::kMaxPageBytes << ResultsPage::kMaxDuplicateWork << qint64(40) << 1;
+        // The first result's plain fields cost 2 + 1 + 1 + 1: the second one's address no longer fits.
+        QTest::newRow("sanitizing work") << ResultsPage::kMaxPageBytes << ResultsPage::kMaxDuplicateWork << qint64(6) << 1;
     }
     void boundsEndThePageWithANote()
     {
@@ -639,7 +639,7 @@ private slots:
         QVERIFY(safe.contains("w" + QByteArray::number(kMaxFieldTags - 1) + " "));
         QVERIFY(!safe.contains("w" + QByteArray::number(kMaxFieldTags) + " "));
         QCOMPARE(safe.count("</b>"), kMaxFieldTags);
-        QCOMPARE(MarkupCost(field), qint64(field.size()) + qint64(kMaxFieldTags) * kMaxFieldTags);
+        QCOMPARE(MarkupCost(field), 1 + qint64(field.size()) + qint64(field.size()) * kMaxFieldTags / 64);
 
         qint64 work = MarkupCost(field) - 1;
         QVERIFY(!SafeMarkup(field, MarkupPlace::Free, work).has_value());

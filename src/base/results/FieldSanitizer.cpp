@@ -236,8 +236,11 @@ QByteArray SafeAddress(const QByteArray &url)
 
 qint64 MarkupCost(const QByteArray &field)
 {
+    if (!field.contains('<'))
+        return 1 + field.size() / 16; // copied as it is
+    // The parser's work per character grows with the elements left open around it.
     const qint64 tags = ParsedPart(field).second;
-    return field.size() + tags * tags;
+    return 1 + field.size() + field.size() * tags / 64;
 }
 
 QByteArray SafeMarkup(const QByteArray &field, MarkupPlace place)

@@ -23,11 +23,13 @@ enum class MarkupPlace {
     InsideLink, // a title, a score, an address shown as text, the query: already inside a link or a heading
 };
 
-// The most tags a field is parsed with; the field ends before the next one. The parser's work grows with the
-// square of the tags left open, so this bounds a field's cost whatever it holds (real fields have a few dozen).
-constexpr qsizetype kMaxFieldTags = 256;
+// The most tags a field is parsed with; the field ends before the next one. The parser's work per character
+// grows with the elements left open around it, so this bounds a field's cost whatever it holds (engines' fields
+// hold a few, a highlighted description a few dozen).
+constexpr qsizetype kMaxFieldTags = 128;
 
-// What sanitizing `field` costs, in units of about one byte of ordinary markup.
+// What sanitizing `field` costs, in units of about the parsing of one byte of ordinary markup (a field of 4 KiB
+// costs at most about 12,000).
 qint64 MarkupCost(const QByteArray &field);
 
 // The field as markup that opens nothing it does not close, hides nothing and loads nothing. `field` is UTF-8.

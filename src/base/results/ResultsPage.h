@@ -36,9 +36,9 @@ public:
     // A second or two of comparing: an ordinary build of 80,000 results uses a few percent of it; answers made
     // to defeat the index reach it and lose only their remaining results.
     static constexpr qint64 kMaxDuplicateWork = 100'000'000;
-    // Half a second or so of parsing fields (MarkupCost): four times what a page of kMaxPageBytes of ordinary
-    // markup needs; fields of tag soup reach it after a thousand or so results.
-    static constexpr qint64 kMaxSanitizeWork = 64'000'000;
+    // About half a second of parsing fields (MarkupCost): a page of kMaxPageBytes of ordinary markup fits;
+    // 4 KiB fields of tag soup reach it after about 1,300 fields.
+    static constexpr qint64 kMaxSanitizeWork = 16'000'000;
 
     // Reads the gauge's value and sets it; the progress window owns the gauge.
     struct Gauge {

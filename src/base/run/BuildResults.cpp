@@ -76,8 +76,9 @@ void SearchRun::BuildResults()
         [this] { return m_window.ProgressValue(); },
         [this](int value) { m_window.SetProgress(value); },
     };
-    // The build ends early when the program is closing or the page could not be written whole.
-    const auto goOn = [&] { return !m_abandoned && page.Failure().isEmpty(); };
+    // The build ends early when the program is closing or the page could not be written whole; once the page is
+    // closed, no later result can change it.
+    const auto goOn = [&] { return !m_abandoned && page.Failure().isEmpty() && !state.PageClosed; };
 
     for (int engine : kResultsOrder) {
         if (!goOn())
