@@ -33,7 +33,9 @@ void ReleasePages(const void *block, size_t bytes)
 
 PageText::PageText(qsizetype maxBytes)
 {
-    m_next.reserve(size_t(qMax<qsizetype>(maxBytes, 0))); // grows in place, never copied
+    // Both grow in place, never copied.
+    m_next.reserve(size_t(qMax<qsizetype>(maxBytes, 0)));
+    m_text.reserve(qMax<qsizetype>(maxBytes, 0));
 }
 
 void PageText::Append(const QByteArray &written)
@@ -63,13 +65,37 @@ void PageText::Release()
 
 void PageText::ReleaseTables()
 {
-    if (m_bits == 0)
+    m_headsBlock.Release();
+    m_countsBlock.Release();
+    m_heads = nullptr;
+    m_counts = nullptr;
+}
+
+PageText::ZeroedBlock::~ZeroedBlock()
+{
+    if (m_data)
+        munmap(m_data, m_bytes);
+}
+
+void *PageText::ZeroedBlock::Allocate(size_t bytes)
+{
+    Release();
+    void *data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        qFatal("out of memory for the results page's index");
+    m_data = data;
+    m_bytes = bytes;
+    return data;
+}
+
+void PageText::ZeroedBlock::Release()
+{
+    if (!m_data)
         return;
-    ReleasePages(m_heads.get(), (size_t(1) << m_bits) * sizeof(quint32));
-    m_heads.reset();
-    ReleasePages(m_counts.get(), (size_t(1) << m_bits) * sizeof(quint16));
-    m_counts.reset();
-    Yield();
+    ReleasePages(m_data, m_bytes);
+    munmap(m_data, m_bytes);
+    m_data = nullptr;
+    m_bytes = 0;
 }
 
 quint64 PageText::GroupAt(const char *at) const
@@ -88,10 +114,8 @@ void PageText::Rehash(int bits)
 {
     ReleaseTables(); // the old tables go in steps before the new ones fill
     m_bits = bits;
-    m_heads.reset(static_cast<quint32 *>(std::calloc(size_t(1) << bits, sizeof(quint32))));
-    m_counts.reset(static_cast<quint16 *>(std::calloc(size_t(1) << bits, sizeof(quint16))));
-    if (!m_heads || !m_counts)
-        qFatal("out of memory for the results page's index");
+    m_heads = static_cast<quint32 *>(m_headsBlock.Allocate((size_t(1) << bits) * sizeof(quint32)));
+    m_counts = static_cast<quint16 *>(m_countsBlock.Allocate((size_t(1) << bits) * sizeof(quint16)));
     for (size_t g = 0; g < m_next.size(); ++g) {
         const quint32 b = Bucket(GroupAt(m_text.constData() + qsizetype(g)));
         m_next[g] = m_heads[b];
