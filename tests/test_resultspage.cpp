@@ -7,6 +7,8 @@
 #include "base/run/Yield.h"
 
 #include "PagePlacement.h"
+#include "base/engines/HttpRetriever.h"
+#include "support/TestHttpServer.h"
 #include "base/results/AnswerCharset.h"
 #include "base/results/ExtractionText.h"
 #include "base/results/FieldSanitizer.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -747,6 +750,41 @@ private slots:
         QVERIFY(page.contains(">Z\xc3\xbcrich</a>"));
         QVERIFY(page.contains("Gr\xc3\xbc\xc3\x9f"));
         QVERIFY(IsUtf8(page));
+    }
+
+    // The charset an answer's Content-Type header names is kept with the engine when its answer is saved, and
+    // the build reads that answer's fields with it.
+    void theHeadersCharsetGoesWithTheAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("charset");
+        QTest::addColumn<QByteArray>("title");
+        QTest::newRow("Latin-1") << QByteArray("Content-Type: text/html; charset=ISO-8859-1\r\n") << QByteArray("ISO-8859-1") << QByteArray("Caf\xc3\xa9");
+        QTest::newRow("quoted") << QByteArray("Content-Type: text/html;charset=\"windows-1250\"\r\n") << QByteArray("windows-1250") << QByteArray("Caf\xc3\xa9");
+        QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray("Caf\xc3\xa9");
+        QTest::newRow("Shift_JIS") << QByteArray("Content-Type: text/html; charset=Shift_JIS\r\n") << QByteArray("Shift_JIS") << QByteArray("Caf\xef\xbf\xbd"); // a lead byte cut short
+    }
+    void theHeadersCharsetGoesWithTheAnswer()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, charset);
+        QFETCH(QByteArray, title);
+        TestHttpServer server;
+        server.answer("/lycos", AnswerPage(Lycos, false, {{"http://l/", "Caf\xe9", "words", 1}}));
+        server.addHeaders("/lycos", header);
+        Window w;
+        HttpRetriever *http = w.ui.run->Retriever(Lycos);
+        http->SetOutputFile(folder->path(QStringLiteral("Queries/Lycos.htm")));
+        QSignalSpy ended(http, &HttpRetriever::ActivityReport);
+        http->StartRetrieval(QStringLiteral("http://") + server.host() + QStringLiteral("/lycos"));
+        QVERIFY(ended.wait(20000));
+        QVERIFY(!http->Failed());
+        QCOMPARE(http->AnswerCharset(), charset);
+        QCOMPARE(w.ui.run->answerCharsets[Lycos], charset);
+        w.state.SearchHalted = true;
+        w.state.LinkCount = 5;
+        w.ui.run->BuildResults();
+        QVERIFY2(Page().contains("\">" + title + "</a><br>"), Page().constData());
     }
 
     // The query is written in UTF-8 too.
