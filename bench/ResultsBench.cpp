@@ -5,8 +5,8 @@
 #include "AnswerPages.h"
 #include "base/files/ProgramDir.h"
 #include "base/files/TextFile.h"
-#include "base/run/SearchRun.h"
-#include "base/run/Yield.h"
+#include "base/run/ResultsBuild.h"
+#include "base/core/Yield.h"
 #include "base/state/EngineTable.h"
 
 #include <QElapsedTimer>
@@ -59,7 +59,7 @@ void RemoveAnswers()
 }
 
 // One build over the answers in place.
-void Measure(const QByteArray &what, SearchRun &run, SearchState &state, const qint64 &openedAt,
+void Measure(const QByteArray &what, ResultsBuild &run, SearchState &state, const qint64 &openedAt,
              const QElapsedTimer &clock, const char *timeAim)
 {
     QFile::remove(PagePath());
@@ -115,7 +115,7 @@ void ManyOrdinary()
 }
 } // namespace
 
-bool RunResultsBench(SearchRun &run, SearchState &state, const qint64 &openedAt, const QElapsedTimer &clock,
+bool RunResultsBench(ResultsBuild &run, SearchState &state, const qint64 &openedAt, const QElapsedTimer &clock,
                      const QStringList &arguments)
 {
     RemoveAnswers();

@@ -3,9 +3,9 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
-class SearchRun;
+class ResultsBuild;
 struct SearchState;
 
 // The results build's rows over hostile answers; true when the arguments ask for these rows only.
-bool RunResultsBench(SearchRun &run, SearchState &state, const qint64 &openedAt, const QElapsedTimer &clock,
+bool RunResultsBench(ResultsBuild &run, SearchState &state, const qint64 &openedAt, const QElapsedTimer &clock,
                      const QStringList &arguments);

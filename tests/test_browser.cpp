@@ -95,7 +95,7 @@ private slots:
         folder.writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, hostile));
         w.state.LinkCount = 10;
         w.state.SearchText = QStringLiteral("<script>") + QString::fromLatin1(kMark) + QStringLiteral("query')</script>");
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         const QString page = folder.path(QStringLiteral("Queries/result.htm"));
         QVERIFY(folder.read(QStringLiteral("Queries/result.htm")).count("<DT>") == 4);
 
@@ -151,7 +151,7 @@ private slots:
         folder.writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, lycos));
         w.state.LinkCount = 100;
         w.state.SearchText = QStringLiteral("q");
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         const QByteArray written = folder.read(QStringLiteral("Queries/result.htm"));
         const int results = int(written.count("<DT>"));
         QCOMPARE(results, excite.size() + lycos.size());
@@ -191,11 +191,11 @@ private slots:
         };
         folder.writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, lycos));
         folder.writeProgramFile("\\Queries\\Magellan.htm", AnswerPage(Magellan, false, magellan));
-        w.ui.run->answerCharsets[Lycos] = "utf-8";
-        w.ui.run->answerCharsets[Magellan] = "ISO-8859-1";
+        w.ui.transfers->answerCharsets[Lycos] = "utf-8";
+        w.ui.transfers->answerCharsets[Magellan] = "ISO-8859-1";
         w.state.LinkCount = 100;
         w.state.SearchText = QStringLiteral("q");
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QByteArray page = folder.read(QStringLiteral("Queries/result.htm"));
         QCOMPARE(page.count("<DT>"), lycos.size() + magellan.size());
 

@@ -4,7 +4,7 @@
 #include "AnswerPages.h"
 #include "gui/OpenDocument.h"
 #include "base/results/ResultsPage.h"
-#include "base/run/Yield.h"
+#include "base/core/Yield.h"
 
 #include "PagePlacement.h"
 #include "base/engines/HttpRetriever.h"
@@ -239,7 +239,7 @@ private slots:
                                                  {"http://shared/", "Shared", "Same page", 70}}));
         w.state.LinkCount = 10;
         w.state.SearchText = QStringLiteral("red  dog ");
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         const QByteArray expected = Opening(10, "red  dog ")
             + Block(1, "http://e2/", "Title", "Words", "80", "Infoseek")
             + Block(2, "http://shared/", "Shared", "Same page", "70", "Infoseek")
@@ -263,7 +263,7 @@ private slots:
         folder->writeProgramFile("\\Queries\\InfoSeek.htm", AnswerPage(Infoseek, true, {{"news:2", "Other", "who@y", 0}}));
         w.state.LinkCount = 2;
         w.state.SearchText = QStringLiteral("q");
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QCOMPARE(Page(), Opening(2, "q") + Block(1, "news:2", "Other", "From who@y", "100", "Infoseek")
                              + Block(2, "news:1", "Subject", "Not available.", "100", "Alta Vista") + kClosing);
     }
@@ -273,7 +273,7 @@ private slots:
         Window w;
         folder->write(QStringLiteral("Queries/Excite.htm"), "no results here");
         w.state.LinkCount = 4;
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QVERIFY(!folder->exists(QStringLiteral("Queries/result.htm")));
         QVERIFY(OpenedDocuments().isEmpty()); // a page that does not exist is not handed on
         QVERIFY(w.ui.cmdFind->isEnabled());
@@ -285,9 +285,9 @@ private slots:
         Window w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
         w.state.LinkCount = 5;
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         const QByteArray page = Page();
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QCOMPARE(Page(), page);
         QCOMPARE(OpenedDocuments().size(), 1);
     }
@@ -314,7 +314,7 @@ private slots:
             w.state.ResultsProcessed = 0; // as Find It! leaves them
             QFile::remove(PagePath());
             w.state.LinkCount = 4;
-            w.ui.run->BuildResults();
+            w.ui.results->BuildResults();
             SetYieldHook({});
             QVERIFY(seen);
             QCOMPARE(labels, (Strings({"0%", "25%", "50%", "75%", "100%"})));
@@ -338,7 +338,7 @@ private slots:
             }
         });
         w.state.LinkCount = 1;
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QVERIFY(checked);
     }
 
@@ -475,7 +475,7 @@ private slots:
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
         {
             FileSizeLimit limit(100);
-            w.ui.run->BuildResults();
+            w.ui.results->BuildResults();
         }
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
         const QString box = MessageBoxTesting::ShownTexts().first();
@@ -498,7 +498,7 @@ private slots:
         const QByteArray padding(1024 * 1024 - before.size() - 1, 'x');
         folder->writeProgramFile("\\Queries\\Lycos.htm", padding + before + "\r\n" + after);
         w.state.LinkCount = 5;
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QVERIFY(Page().contains("<DT>1) <a href = \"http://split.example/\">Split</a><br>"));
     }
 
@@ -512,7 +512,7 @@ private slots:
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
         w.state.LinkCount = 5;
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QVERIFY(!QFile::exists(target));
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
         QVERIFY(OpenedDocuments().isEmpty());
@@ -536,7 +536,7 @@ private slots:
                 w.ui.run->Abandon();
             }
         });
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         SetYieldHook({});
         QCOMPARE(abandonedAt, 80);
         QVERIFY(lastCall <= abandonedAt + 1);
@@ -559,7 +559,7 @@ private slots:
         folder->writeProgramFile("\\Queries\\Magellan.htm", page);
         w.state.LinkCount = 1'000'000;
         SetYieldEveryCall(false); // the program's own yield: a pass at every one of 20,000 yields is the test's cost
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         SetYieldEveryCall(true);
         const QByteArray written = Page();
         QVERIFY(written.size() <= ResultsPage::kMaxPageBytes);
@@ -739,10 +739,10 @@ private slots:
         Window w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://l/", "Caf\xe9", "caf\xe9 cr\xe8me", 1}}));
         folder->writeProgramFile("\\Queries\\Magellan.htm", AnswerPage(Magellan, false, {{"http://m/", "Z\xc3\xbcrich", "Gr\xc3\xbc\xc3\x9f", 1}}));
-        w.ui.run->answerCharsets[Lycos] = "iso-8859-1";
-        w.ui.run->answerCharsets[Magellan] = "utf-8";
+        w.ui.transfers->answerCharsets[Lycos] = "iso-8859-1";
+        w.ui.transfers->answerCharsets[Magellan] = "utf-8";
         w.state.LinkCount = 10;
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         const QByteArray page = Page();
         QVERIFY(page.startsWith("<html><head><meta charset=\"utf-8\">"));
         QVERIFY(page.contains(">Caf\xc3\xa9</a>"));
@@ -773,17 +773,17 @@ private slots:
         server.answer("/lycos", AnswerPage(Lycos, false, {{"http://l/", "Caf\xe9", "words", 1}}));
         server.addHeaders("/lycos", header);
         Window w;
-        HttpRetriever *http = w.ui.run->Retriever(Lycos);
+        HttpRetriever *http = w.ui.engineHttp[Lycos];
         http->SetOutputFile(folder->path(QStringLiteral("Queries/Lycos.htm")));
         QSignalSpy ended(http, &HttpRetriever::ActivityReport);
         http->StartRetrieval(QStringLiteral("http://") + server.host() + QStringLiteral("/lycos"));
         QVERIFY(ended.wait(20000));
         QVERIFY(!http->Failed());
         QCOMPARE(http->AnswerCharset(), charset);
-        QCOMPARE(w.ui.run->answerCharsets[Lycos], charset);
+        QCOMPARE(w.ui.transfers->answerCharsets[Lycos], charset);
         w.state.SearchHalted = true;
         w.state.LinkCount = 5;
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QVERIFY2(Page().contains("\">" + title + "</a><br>"), Page().constData());
     }
 
@@ -804,7 +804,7 @@ private slots:
         const QByteArray padding(1024 * 1024 - before.size() - 1, 'x');
         folder->writeProgramFile("\\Queries\\Lycos.htm", padding + before + "\r\r\n" + after);
         w.state.LinkCount = 5;
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QVERIFY2(Page().contains("<DT>1) <a href = \"http://edge.example/\">abcd</a><br>"), Page().right(400).constData());
     }
 

@@ -1,6 +1,6 @@
 #include "base/results/AnswerCharset.h"
 
-#include "base/run/Yield.h"
+#include "base/core/Yield.h"
 
 #include <uchardet/uchardet.h>
 

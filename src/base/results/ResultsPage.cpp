@@ -1,10 +1,10 @@
 #include "base/results/ResultsPage.h"
 
+#include "base/core/Yield.h"
 #include "base/files/ProgramDir.h"
 #include "base/files/TextFile.h"
 #include "base/results/AnswerCharset.h"
 #include "base/results/FieldSanitizer.h"
-#include "base/run/Yield.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,13 @@
 // The end of a search that found links: every answer page is scraped into the merged results page, which is
 // then handed to the browser.
+#include "base/run/ResultsBuild.h"
+
+#include "base/core/Yield.h"
 #include "base/files/ProgramDir.h"
 #include "base/files/TextFile.h"
 #include "base/results/AnswerCharset.h"
 #include "base/results/AnswerScan.h"
 #include "base/results/ResultsPage.h"
-#include "base/run/SearchRun.h"
-#include "base/run/Yield.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,15 @@ QByteArray ReadAnswerText(const QString &path)
 }
 } // namespace
 
-void SearchRun::BuildResults()
+ResultsBuild::ResultsBuild(SearchState &searchState, SearchWindow &window, std::function<void()> resetSearch,
+                           std::function<QByteArray(int)> answerCharset, QObject *parent)
+    : QObject(parent), state(searchState), m_window(window), m_resetSearch(std::move(resetSearch)),
+      m_answerCharset(std::move(answerCharset))
+{
+    setObjectName(QStringLiteral("resultsBuild"));
+}
+
+void ResultsBuild::BuildResults()
 {
     if (state.ResultsBuilding)
         return;
@@ -89,7 +98,7 @@ void SearchRun::BuildResults()
             continue;
         const ExtractionText text(ReadAnswerText(path));
         // Fields are written in UTF-8, decoded from the charset the answer came in.
-        page.SetAnswerCharset(AnswerCharset(answerCharsets[size_t(engine)], text.bytes()));
+        page.SetAnswerCharset(AnswerCharset(m_answerCharset(engine), text.bytes()));
         // The collection is read anew after every yield: a change takes effect at the next rule.
         ScanAnswerViews(
             text, row, [this] { return Collection(qMax(0, m_window.CollectionIndex())); },
@@ -114,7 +123,7 @@ void SearchRun::BuildResults()
     HandOff();
 }
 
-void SearchRun::HandOff()
+void ResultsBuild::HandOff()
 {
     m_window.CloseProgress();
     // A build that wrote no result leaves no page, and a page that does not exist is not handed on.
