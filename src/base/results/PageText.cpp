@@ -12,13 +12,16 @@ constexpr qsizetype kGroup = 8;
 // site differ), the others spread over the address.
 constexpr qsizetype kGroupsTried = 16;
 constexpr qint64 kBytesPerUnit = 32;
-constexpr size_t kReleasePiece = 1024 * 1024;
+// Each call costs a flush of every core's address cache, so only large blocks go in pieces.
+constexpr size_t kReleasePiece = 4 * 1024 * 1024;
 
 // Gives the pages of a large block back to the system a piece at a time, yielding between, so that freeing it
 // afterwards is quick: returning a hundred megabytes in one call stalls. The block stays allocated and reads as
 // zeros.
 void ReleasePages(const void *block, size_t bytes)
 {
+    if (bytes < 2 * kReleasePiece)
+        return; // freed quickly as it is
     const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
     auto from = (reinterpret_cast<uintptr_t>(block) + pageSize - 1) / pageSize * pageSize;
     const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) / pageSize * pageSize;
@@ -55,7 +58,7 @@ void PageText::Append(const QByteArray &written)
 void PageText::Release()
 {
     ReleaseTables();
-    ReleasePages(m_next.data(), m_next.capacity() * sizeof(quint32));
+    ReleasePages(m_next.data(), m_next.size() * sizeof(quint32)); // the room beyond was never touched
     std::vector<quint32>().swap(m_next);
     Yield();
     ReleasePages(m_text.constData(), size_t(m_text.size()));
