@@ -1,6 +1,7 @@
 // Prints a table of the program's figures: link counting and the results build. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/trawlix_bench
 #include "AnswerPages.h"
+#include "ResultsBench.h"
 #include "base/files/ProgramDir.h"
 #include "base/state/SearchState.h"
 #include "base/files/TextFile.h"
@@ -276,6 +277,8 @@ int main(int argc, char *argv[])
     std::printf("| %-58s | %14s | %-22s |\n", "measure", "figure", "aim");
     std::printf("|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(16, '-').constData(),
                 QByteArray(24, '-').constData());
+    if (RunResultsBench(results, state, openedAt, clock, QCoreApplication::arguments()))
+        return 0;
 
     // Link counting over five answer pages of 256 KB each.
     QList<QByteArray> pages;

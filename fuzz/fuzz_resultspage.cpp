@@ -1,7 +1,8 @@
 // The results page writer over any fields: the duplicate test gives what a plain search of the page as read
-// gives, and every field, once made safe, holds only the allowed elements and attributes and no comment.
+// gives for the address as the page shows it, and every field, once made safe, holds only the allowed elements and attributes and no comment.
 #include "FuzzInput.h"
 
+#include "base/results/AnswerCharset.h"
 #include "base/results/FieldSanitizer.h"
 #include "base/results/ResultsPage.h"
 
@@ -89,8 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QByteArray description = pieces[i + 2];
         QFile before(path);
         const QByteArray onDisk = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
-        const bool expected = !onDisk.isEmpty() && (url.isEmpty() ? AsRead(onDisk).count('\r') < AsRead(onDisk).size()
-                                                                  : AsRead(onDisk).contains(url));
+        // The address is looked for as the page shows it.
+        const QByteArray shown = SafeMarkup(FieldDecoder().ToUtf8(url), MarkupPlace::InsideLink);
+        const bool expected = !onDisk.isEmpty() && (shown.isEmpty() ? AsRead(onDisk).count('\r') < AsRead(onDisk).size()
+                                                                    : AsRead(onDisk).contains(shown));
         page.AddResult(state, url, pieces[i + 1], description, "100", "Lycos", {});
         QFile after(path);
         const QByteArray now = after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray();

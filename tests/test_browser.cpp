@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace TestSupport;
 
@@ -167,6 +168,77 @@ private slots:
             const QRegularExpression link(QStringLiteral("<dt>%1\\) <a href=\"[^\"]*\">").arg(n));
             QVERIFY2(link.match(QString::fromLatin1(shown)).hasMatch(), qPrintable(QStringLiteral("result %1 is not a visible link").arg(n)));
         }
+    }
+
+    // Fields that leave a colour open, close the page's cell, row and table, or end their own link, beside a
+    // Latin-1 engine and a UTF-8 engine: every result is in the one results cell, in order, in the page's colours,
+    // and reads as the engine's words, accents included.
+    void everyResultInPlaceInOrderAndReadable()
+    {
+        ProgramFolder folder;
+        Window w;
+        const QList<AnswerResult> lycos = {
+            {"http://l1.example/", "<font color=#FFFFFF>White title", "one", 100},
+            {"http://l2.example/", "Cell closer", "x</td></tr></table>y", 100},
+            {"http://l3.example/", "SHOUTING ABOUT DOGS</A></B>", "three</tr>", 100},
+            {"http://l4.example/", "Red <i>Dog</i></b>", "<font color=red>left open <b>bold", 100},
+            {"http://l5.example/", "Row closer", "</td></tr><tr><td>new cell</table>", 100},
+            {"http://l6.example/", "Z\xc3\xbcrich", "Gr\xc3\xbc\xc3\x9f" "e", 100},
+        };
+        const QList<AnswerResult> magellan = {
+            {"http://m1.example/", "Caf\xe9", "cr\xe8me br\xfbl\xe9" "e", 100},
+            {"http://m2.example/", "Last", "end", 100},
+        };
+        folder.writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, lycos));
+        folder.writeProgramFile("\\Queries\\Magellan.htm", AnswerPage(Magellan, false, magellan));
+        w.ui.transfers->answerCharsets[Lycos] = "utf-8";
+        w.ui.transfers->answerCharsets[Magellan] = "ISO-8859-1";
+        w.state.LinkCount = 100;
+        w.state.SearchText = QStringLiteral("q");
+        w.ui.results->BuildResults();
+        QByteArray page = folder.read(QStringLiteral("Queries/result.htm"));
+        QCOMPARE(page.count("<DT>"), lycos.size() + magellan.size());
+
+        // The page as written, with a script at its end that reports where each result stands (the policy that
+        // forbids scripts is taken out for this look only).
+        const qsizetype policy = page.indexOf("<meta http-equiv=\"Content-Security-Policy\"");
+        QVERIFY(policy > 0);
+        page.remove(policy, page.indexOf('>', policy) + 1 - policy);
+        page += "<script>var cell = document.querySelectorAll('td')[1], out = [];"
+                "for (const dt of document.getElementsByTagName('dt')) {"
+                "  const a = dt.querySelector('a');"
+                "  out.push([dt.closest('td') === cell, getComputedStyle(dt).color, a ? getComputedStyle(a).color : '',"
+                "            dt.innerText].map(encodeURIComponent).join('|'));"
+                "}"
+                "const pre = document.createElement('pre'); pre.id = 'report'; pre.textContent = out.join(';');"
+                "document.documentElement.appendChild(pre);</script>";
+        folder.write(QStringLiteral("Queries/checked.htm"), page);
+        const QByteArray dom = Render(folder.path(QStringLiteral("Queries/checked.htm"))).dom;
+        const QRegularExpression reportPattern(QStringLiteral("<pre id=\"report\">([^<]*)</pre>"));
+        const QRegularExpressionMatch report = reportPattern.match(QString::fromUtf8(dom));
+        QVERIFY2(report.hasMatch(), dom.right(2000).constData());
+        const QStringList rows = report.captured(1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), lycos.size() + magellan.size());
+        const QStringList words = {QStringLiteral("White title"), QStringLiteral("Cell closer"),
+                                   QStringLiteral("SHOUTING ABOUT DOGS"), QStringLiteral("Red Dog"),
+                                   QStringLiteral("Row closer"), QStringLiteral("Z\u00fcrich"),
+                                   QStringLiteral("Caf\u00e9"), QStringLiteral("Last")};
+        for (int n = 0; n < rows.size(); ++n) {
+            QStringList row = rows[n].split(QLatin1Char('|'));
+            QCOMPARE(row.size(), 4);
+            for (QString &field : row)
+                field = QUrl::fromPercentEncoding(field.toLatin1());
+            const QString &text = row[3];
+            QVERIFY2(row[0] == QStringLiteral("true"), qPrintable(text)); // in the results cell
+            QVERIFY2(row[1] == QStringLiteral("rgb(0, 0, 0)"), qPrintable(row[1] + QLatin1Char(' ') + text));
+            QVERIFY2(row[2] == QStringLiteral("rgb(0, 0, 255)"), qPrintable(row[2] + QLatin1Char(' ') + text));
+            QVERIFY2(text.startsWith(QString::number(n + 1) + QStringLiteral(") ") + words[n]), qPrintable(text));
+            QVERIFY2(!QRegularExpression(QStringLiteral("<[a-zA-Z/!]")).match(text).hasMatch(), qPrintable(text));
+        }
+        const QString all = QUrl::fromPercentEncoding(report.captured(1).toLatin1());
+        QVERIFY(all.contains(QStringLiteral("cr\u00e8me br\u00fbl\u00e9e")));
+        QVERIFY(all.contains(QStringLiteral("Gr\u00fc\u00dfe")));
+        QVERIFY(!all.contains(QChar(0xFFFD)));
     }
 };
 

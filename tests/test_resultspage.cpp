@@ -6,14 +6,20 @@
 #include "base/results/ResultsPage.h"
 #include "base/core/Yield.h"
 
+#include "PagePlacement.h"
+#include "base/engines/HttpRetriever.h"
+#include "support/TestHttpServer.h"
+#include "base/results/AnswerCharset.h"
 #include "base/results/ExtractionText.h"
 #include "base/results/FieldSanitizer.h"
+#include "base/results/PageText.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -23,7 +29,7 @@ using namespace TestSupport;
 
 namespace {
 const QByteArray kOpening =
-    "<html><head><meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src 'self'; "
+    "<html><head><meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src 'self'; "
     "script-src 'none'; style-src 'none'; object-src 'none'; frame-src 'none'; child-src 'none'; "
     "form-action 'none'; base-uri 'none'\"><title>Trawlix Results</title></head>\r\n"
     "<center><img src=\"result.jpg\"></center>\r\n"
@@ -73,8 +79,9 @@ struct PageRun {
     QList<int> gauge;
     ResultsPage page;
     explicit PageRun(const QString &path, qint64 linkCount, const QByteArray &query = "q",
-                     qint64 maxPage = ResultsPage::kMaxPageBytes, qint64 maxWork = ResultsPage::kMaxDuplicateWork)
-        : page(path, maxPage, maxWork)
+                     qint64 maxPage = ResultsPage::kMaxPageBytes, qint64 maxWork = ResultsPage::kMaxDuplicateWork,
+                     qint64 maxSanitize = ResultsPage::kMaxSanitizeWork)
+        : page(path, maxPage, maxWork, maxSanitize)
     {
         state.LinkCount = linkCount;
         state.SearchText = QString::fromLatin1(query);
@@ -166,6 +173,8 @@ private slots:
         QTest::newRow("differs by case") << QByteArray("q") << QByteArray("http://a/") << QByteArray("T") << QByteArray("HTTP://A/") << false;
         QTest::newRow("empty address after another") << QByteArray("q") << QByteArray("http://a/") << QByteArray("T") << QByteArray("") << true;
         QTest::newRow("longer than any") << QByteArray("q") << QByteArray("http://a/") << QByteArray("T") << QByteArray("http://a/x") << false;
+        QTest::newRow("address with markup, twice") << QByteArray("q") << QByteArray("http://a/?q=<b>x") << QByteArray("T") << QByteArray("http://a/?q=<b>x") << true;
+        QTest::newRow("address with a comment, twice") << QByteArray("q") << QByteArray("http://a/<!--x") << QByteArray("T") << QByteArray("http://a/<!--x") << true;
     }
     void duplicates()
     {
@@ -344,10 +353,11 @@ private slots:
         QTest::newRow("policy's http") << QByteArray() << QByteArray("http-equiv") << false;
         QTest::newRow("title in the first line") << QByteArray() << QByteArray("<title>Trawlix Results</title>") << true;
         QTest::newRow("left-over page's policy") << ResultsPage::OpeningBlock(SearchState()) << QByteArray("default-src") << false;
-        QTest::newRow("unterminated line joined") << QByteArray("old http://ol") << QByteArray("http://ol<DT>1) <a href") << true;
+        // An address is looked for as the page shows it: markup in it is not the page's markup.
+        QTest::newRow("markup across the join is not the address as shown") << QByteArray("old http://ol") << QByteArray("http://ol<DT>1) <a href") << false;
         QTest::newRow("terminated line not joined") << QByteArray("old http://ol\r\n") << QByteArray("http://ol<DT>1) <a href") << false;
         QTest::newRow("lone CR ends a line") << QByteArray("old http://ol\r") << QByteArray("http://ol<DT>1) <a href") << false;
-        QTest::newRow("lone LF stays in the line") << QByteArray("old\nhttp://ol") << QByteArray("old\nhttp://ol<DT>1)") << true;
+        QTest::newRow("lone LF stays in the line") << QByteArray("old\nhttp://ol") << QByteArray("old\nhttp://ol") << true;
     }
     void duplicateTestReadsThePageAsWritten()
     {
@@ -361,6 +371,30 @@ private slots:
         const QByteArray before = Page();
         run.add(address);
         QCOMPARE(Page() == before, duplicate);
+    }
+
+    // The page's text as the duplicate test reads it: an unterminated last line is joined with what comes next,
+    // CR LF and a lone CR end a line, a lone LF stays in it, wherever the pieces written split them.
+    void pageTextJoinsAndSplitsLinesAsOnDisk_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("unterminated line joined") << QList<QByteArray>{"old http://ol", "<DT>1)\r\n"} << QByteArray("http://ol<DT>1)") << true;
+        QTest::newRow("CR LF ends a line") << QList<QByteArray>{"old http://ol\r\n", "<DT>1)\r\n"} << QByteArray("http://ol<DT>1)") << false;
+        QTest::newRow("CR LF split between writes") << QList<QByteArray>{"a http://ol\r", "\n<DT>1)\r\n"} << QByteArray("\n<DT>1)") << false;
+        QTest::newRow("lone LF stays") << QList<QByteArray>{"old\nhttp://ol", "<DT>1)"} << QByteArray("old\nhttp://ol<DT>1)") << true;
+    }
+    void pageTextJoinsAndSplitsLinesAsOnDisk()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QByteArray, address);
+        QFETCH(bool, found);
+        PageText text(1024);
+        for (const QByteArray &piece : pieces)
+            text.Append(piece);
+        qint64 work = 1000;
+        QCOMPARE(text.Contains(address, work), std::optional(found));
     }
 
     // Addresses long enough for the page's index, among many results: the same answer as a plain search.
@@ -406,18 +440,22 @@ private slots:
     {
         QTest::addColumn<qint64>("maxPage");
         QTest::addColumn<qint64>("maxWork");
+        QTest::addColumn<qint64>("maxSanitize");
         QTest::addColumn<int>("written");
         const qint64 opening = ResultsPage::OpeningBlock(SearchState()).size();
         const qint64 block = Block(1, "http://r0.example/", "T", "D", "100", "Lycos").size();
-        QTest::newRow("page size") << opening + 2 * block + ResultsPage::LeftOutLine().size() + 5 << ResultsPage::kMaxDuplicateWork << 2;
-        QTest::newRow("duplicate work") << ResultsPage::kMaxPageBytes << qint64(1) << 1;
+        QTest::newRow("page size") << opening + 2 * block + ResultsPage::LeftOutLine().size() + 5 << ResultsPage::kMaxDuplicateWork << ResultsPage::kMaxSanitizeWork << 2;
+        QTest::newRow("duplicate work") << ResultsPage::kMaxPageBytes << qint64(1) << ResultsPage::kMaxSanitizeWork << 1;
+        // The first result's plain fields cost 2 + 1 + 1 + 1: the second one's address no longer fits.
+        QTest::newRow("sanitizing work") << ResultsPage::kMaxPageBytes << ResultsPage::kMaxDuplicateWork << qint64(6) << 1;
     }
     void boundsEndThePageWithANote()
     {
         QFETCH(qint64, maxPage);
         QFETCH(qint64, maxWork);
+        QFETCH(qint64, maxSanitize);
         QFETCH(int, written);
-        PageRun run(PagePath(), 10, "q", maxPage, maxWork);
+        PageRun run(PagePath(), 10, "q", maxPage, maxWork, maxSanitize);
         for (int i = 0; i < 5; ++i)
             run.add("http://r" + QByteArray::number(i) + ".example/");
         QByteArray expected = Opening(10, "q");
@@ -545,26 +583,45 @@ private slots:
         same("http link", "see <a href=\"http://x.example/\">x</a>");
         same("other schemes", "<a href=https://a/>a</a><a href='ftp://b/'>b</a><a href=\"news:c\">c</a><a href=\"mailto:d@e\">d</a>");
         same("title with markup", "<b>Title</b>", true);
-        QTest::newRow("comment opener") << QByteArray("a <!-- b") << false << QByteArray("a &lt;!-- b");
-        QTest::newRow("comment") << QByteArray("a <!-- b --> c") << false << QByteArray("a &lt;!-- b --> c");
+        QTest::newRow("comment opener") << QByteArray("a <!-- b") << false << QByteArray("a ");
+        QTest::newRow("comment") << QByteArray("a <!-- b --> c") << false << QByteArray("a  c");
         QTest::newRow("meta refresh") << QByteArray("<meta http-equiv=refresh content=\"0;url=file:///etc/passwd\">")
-                                      << false << QByteArray("&lt;meta http-equiv=refresh content=\"0;url=file:///etc/passwd\">");
-        QTest::newRow("script") << QByteArray("<script>x()</script>") << false << QByteArray("&lt;script>x()&lt;/script>");
-        QTest::newRow("style element") << QByteArray("<style>a{}</style>") << false << QByteArray("&lt;style>a{}&lt;/style>");
-        QTest::newRow("a tag inside an attribute") << QByteArray("<img src=x alt=\"<b>\">") << false << QByteArray("&lt;img src=x alt=\"&lt;b>\">");
+                                      << false << QByteArray();
+        QTest::newRow("script") << QByteArray("<script>x()</script>") << false << QByteArray();
+        QTest::newRow("style element") << QByteArray("<style>a{}</style>") << false << QByteArray();
+        QTest::newRow("a tag inside an attribute") << QByteArray("<img src=x alt=\"<b>\">") << false << QByteArray();
         QTest::newRow("event handler") << QByteArray("<b onmouseover=\"x()\">b</b>") << false << QByteArray("<b>b</b>");
         QTest::newRow("style attribute") << QByteArray("<font style=\"x\" color=red>r</font>") << false << QByteArray("<font color=red>r</font>");
         QTest::newRow("javascript link") << QByteArray("<a href=\"javascript:x()\">x</a>") << false << QByteArray("<a>x</a>");
         QTest::newRow("encoded javascript link") << QByteArray("<a href=\"jav&#x61;script:x()\">x</a>") << false << QByteArray("<a>x</a>");
         QTest::newRow("data link") << QByteArray("<a href=\"data:text/html,x\">x</a>") << false << QByteArray("<a>x</a>");
         QTest::newRow("file link") << QByteArray("<a href=\"file:///etc/passwd\">x</a>") << false << QByteArray("<a>x</a>");
-        QTest::newRow("link inside the title's link") << QByteArray("<a href=\"http://x/\">x</a>") << true << QByteArray("&lt;a href=\"http://x/\">x&lt;/a>");
+        QTest::newRow("link inside the title's link") << QByteArray("<a href=\"http://x/\">x</a>") << true << QByteArray("x");
         QTest::newRow("left open") << QByteArray("<b><font color=red>open") << false << QByteArray("<b><font color=red>open</font></b>");
-        QTest::newRow("closing the page's table") << QByteArray("x</td></tr></table>y") << false << QByteArray("x&lt;/td>&lt;/tr>&lt;/table>y");
-        QTest::newRow("closing the page's bold") << QByteArray("x</b>y") << false << QByteArray("x&lt;/b>y");
+        QTest::newRow("closing the page's table") << QByteArray("x</td></tr></table>y") << false << QByteArray("xy");
+        QTest::newRow("closing the page's bold") << QByteArray("x</b>y") << false << QByteArray("xy");
         QTest::newRow("frames, plugins, forms") << QByteArray("<iframe src=x></iframe><object data=x></object><embed src=x><form><input><button>b</button></form>")
-                                                << false << QByteArray("&lt;iframe src=x>&lt;/iframe>&lt;object data=x>&lt;/object>&lt;embed src=x>&lt;form>&lt;input>&lt;button>b&lt;/button>&lt;/form>");
-        QTest::newRow("text that swallows the page") << QByteArray("<textarea><b>x") << false << QByteArray("&lt;textarea>&lt;b>x");
+                                                << false << QByteArray("b");
+        QTest::newRow("text that swallows the page") << QByteArray("<textarea><b>x") << false << QByteArray();
+        // Each element is closed by its own name, only the field's own end tags are kept, and the reader sees
+        // words only, whatever end tag the parser met and however many tags the field holds.
+        QTest::newRow("colour left open") << QByteArray("<font color=#FFFFFF>white") << true << QByteArray("<font color=#FFFFFF>white</font>");
+        QTest::newRow("colour closed by a row's end") << QByteArray("<font color=red>x</tr>y</font>") << false << QByteArray("<font color=red>xy</font>");
+        QTest::newRow("colour closed by emphasis") << QByteArray("<em><font color=red>x</em>y") << false << QByteArray("<em><font color=red>x</font></em><font color=red>y</font>");
+        QTest::newRow("misnested") << QByteArray("<b><i>x</b>y</i>") << false << QByteArray("<b><i>x</i></b><i>y</i>");
+        QTest::newRow("runaway title") << QByteArray("SHOUTING ABOUT DOGS</A></B>") << true << QByteArray("SHOUTING ABOUT DOGS");
+        QTest::newRow("stray end tag") << QByteArray("Red <i>Dog</i></b>") << true << QByteArray("Red <i>Dog</i>");
+        QTest::newRow("own link closed") << QByteArray("x</a>y") << true << QByteArray("xy");
+        QTest::newRow("made-up words") << QByteArray("<isindex prompt=p>x") << false << QByteArray("x");
+        QTest::newRow("lone angle bracket") << QByteArray("a < b & c") << false << QByteArray("a &lt; b &amp; c");
+        QTest::newRow("disallowed element keeps its words") << QByteArray("<div><span>words</span></div>") << false << QByteArray("words");
+        QTest::newRow("paragraph in a title is closed") << QByteArray("<p>x") << true << QByteArray("<p>x</p>");
+        QByteArray deep, deepClosed;
+        for (int i = 0; i < 40; ++i) {
+            deep += i % 2 ? "<b>" : "<I>";
+            deepClosed.prepend(i % 2 ? "</b>" : "</I>");
+        }
+        same("forty nested, closed", deep + "x" + deepClosed);
     }
     void fieldsStayInTheirPlace()
     {
@@ -572,6 +629,183 @@ private slots:
         QFETCH(bool, inLink);
         QFETCH(QByteArray, safe);
         QCOMPARE(SafeMarkup(field, inLink ? MarkupPlace::InsideLink : MarkupPlace::Free), safe);
+    }
+
+    // A field's sanitizing stops at its budget: the field ends before its (kMaxFieldTags + 1)-th tag, what came
+    // before is written and closed; and a charge the build's budget cannot pay does nothing.
+    void aFieldsSanitizingStopsAtItsBudget()
+    {
+        QByteArray field;
+        for (int i = 0; i < kMaxFieldTags + 50; ++i)
+            field += "<b>w" + QByteArray::number(i) + " ";
+        const QByteArray safe = SafeMarkup(field, MarkupPlace::Free);
+        QVERIFY(safe.contains("w" + QByteArray::number(kMaxFieldTags - 1) + " "));
+        QVERIFY(!safe.contains("w" + QByteArray::number(kMaxFieldTags) + " "));
+        QCOMPARE(safe.count("</b>"), kMaxFieldTags);
+        QCOMPARE(MarkupCost(field), 1 + qint64(field.size()) + qint64(field.size()) * kMaxFieldTags / 64);
+
+        qint64 work = MarkupCost(field) - 1;
+        QVERIFY(!SafeMarkup(field, MarkupPlace::Free, work).has_value());
+        QCOMPARE(work, MarkupCost(field) - 1);
+        work = MarkupCost(field);
+        QCOMPARE(SafeMarkup(field, MarkupPlace::Free, work), std::optional(safe));
+        QCOMPARE(work, qint64(0));
+    }
+
+    // Fields set into their real place on a page between sentinel results, the whole page parsed as a browser
+    // does: the sentinels keep their parents, order and text, and no element outside the allowed set appears.
+    void fieldsKeepTheOtherResultsInPlace()
+    {
+        QList<QByteArray> fields = {
+            "<font color=#FFFFFF>white", "x</td></tr></table>y", "</table><table><tr><td>", "</dt><dd>", "</A></B>",
+            "<b><i><u><s><em><strong><small><big><tt><code><sub><sup><strike><nobr><font>", "<p><p><p>", "</p></p>",
+            "<table><tr><td>x", "<select><option>x", "<textarea>", "<plaintext>", "<!-- x", "<title>", "<xmp>",
+            "<svg><b>x</b><foreignObject><font color=red>y", "<math><mi><b>x", "<a href=http://x/>x", "<a>",
+            "<frameset>", "<li>x<li>y", "<ul><li>", "<h1>x", "<center>", "<form><button>", "<dl><dt>x", "<br></br>",
+            "<object><param>", "<template><b>", "<isindex>", "<image>", "<nobr><nobr><nobr>", "<a><p><a>",
+            "<font color=red><p>x</font>y", "<b><table><td></b>x",
+        };
+        // Tag soup made of the allowed and the page's own elements, in random order and nesting.
+        const char *const pieces[] = {"<b>", "</b>", "<i>", "</i>", "<font color=red>", "</font>", "<a href=http://e/>",
+                                      "</a>", "<p>", "</p>", "<br>", "</br>", "<td>", "</td>", "<tr>", "</tr>",
+                                      "<table>", "</table>", "<dt>", "</dt>", "<em>", "</em>", "<nobr>", "x", " ",
+                                      "<!--", "-->", "<center>", "</center>", "<div>", "</div>", "<li>", "<h2>"};
+        quint32 seed = 17;
+        const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+        for (int i = 0; i < 400; ++i) {
+            QByteArray soup;
+            for (quint32 n = next() % 24; n > 0; --n)
+                soup += pieces[next() % std::size(pieces)];
+            fields << soup;
+        }
+        using PagePlacement::Place;
+        for (const QByteArray &field : fields) {
+            for (const Place place : {Place::Title, Place::Description, Place::Score, Place::Url}) {
+                const QString fault = PagePlacement::Check(field, place);
+                QVERIFY2(fault.isEmpty(), qPrintable(QString::fromLatin1(field) + QStringLiteral(" in place ")
+                                                     + QString::number(int(place)) + QStringLiteral(": ") + fault));
+            }
+        }
+    }
+
+    void charsetOfAnAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("charset");
+        QTest::newRow("header") << QByteArray("iso-8859-1") << QByteArray("<meta charset=utf-8>") << QByteArray("WINDOWS-1252");
+        QTest::newRow("header, UTF-8") << QByteArray("UTF-8") << QByteArray() << QByteArray("UTF-8");
+        QTest::newRow("meta charset") << QByteArray() << QByteArray("<html><head><META CHARSET=\"Shift_JIS\">") << QByteArray("CP932");
+        QTest::newRow("meta content type") << QByteArray() << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-2\">") << QByteArray("ISO-8859-2");
+        QTest::newRow("unknown header, meta") << QByteArray("no-such-set") << QByteArray("<meta charset='koi8-r'>") << QByteArray("KOI8-R");
+        QTest::newRow("UTF-7 is refused") << QByteArray("utf-7") << QByteArray() << QByteArray("WINDOWS-1252");
+        QTest::newRow("nothing: detected") << QByteArray() << QByteArray("<p>Gr\xfc\xdf" "e aus M\xfcnchen, sch\xf6ne Gr\xfc\xdf" "e und "
+                                                                       "vielen Dank f\xfcr die sch\xf6nen Tage am See, Stra\xdf" "e.</p>").repeated(20)
+                                           << QByteArray("WINDOWS-1252");
+        QTest::newRow("nothing at all") << QByteArray() << QByteArray("plain ascii") << QByteArray("WINDOWS-1252");
+    }
+    void charsetOfAnAnswer()
+    {
+        QFETCH(QByteArray, declared);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, charset);
+        QCOMPARE(AnswerCharset(declared, answer), charset);
+    }
+
+    void fieldsBecomeUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("charset");
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("ascii") << QByteArray("WINDOWS-1252") << QByteArray("plain <b>x</b>") << QByteArray("plain <b>x</b>");
+        QTest::newRow("latin-1") << QByteArray("iso-8859-1") << QByteArray("caf\xe9") << QByteArray("caf\xc3\xa9");
+        QTest::newRow("valid UTF-8 stays") << QByteArray("WINDOWS-1252") << QByteArray("Z\xc3\xbcrich") << QByteArray("Z\xc3\xbcrich");
+        QTest::newRow("invalid UTF-8") << QByteArray("UTF-8") << QByteArray("a\xff\xc3" "b") << QByteArray("a\xef\xbf\xbd\xef\xbf\xbd" "b");
+        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << QByteArray("\x93\xfa\x96\x7b") << QByteArray("\xe6\x97\xa5\xe6\x9c\xac");
+        QTest::newRow("cut short") << QByteArray("Shift_JIS") << QByteArray("a\x93") << QByteArray("a\xef\xbf\xbd");
+    }
+    void fieldsBecomeUtf8()
+    {
+        QFETCH(QByteArray, charset);
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, utf8);
+        QCOMPARE(FieldDecoder(charset).ToUtf8(field), utf8);
+    }
+
+    // A Latin-1 engine beside a UTF-8 one: both read right on the one UTF-8 page; the header's charset comes
+    // first, a page without one is read by its meta or what the detector finds.
+    void latin1AndUtf8EnginesOnOnePage()
+    {
+        Window w;
+        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://l/", "Caf\xe9", "caf\xe9 cr\xe8me", 1}}));
+        folder->writeProgramFile("\\Queries\\Magellan.htm", AnswerPage(Magellan, false, {{"http://m/", "Z\xc3\xbcrich", "Gr\xc3\xbc\xc3\x9f", 1}}));
+        w.ui.transfers->answerCharsets[Lycos] = "iso-8859-1";
+        w.ui.transfers->answerCharsets[Magellan] = "utf-8";
+        w.state.LinkCount = 10;
+        w.ui.results->BuildResults();
+        const QByteArray page = Page();
+        QVERIFY(page.startsWith("<html><head><meta charset=\"utf-8\">"));
+        QVERIFY(page.contains(">Caf\xc3\xa9</a>"));
+        QVERIFY(page.contains("caf\xc3\xa9 cr\xc3\xa8me"));
+        QVERIFY(page.contains(">Z\xc3\xbcrich</a>"));
+        QVERIFY(page.contains("Gr\xc3\xbc\xc3\x9f"));
+        QVERIFY(IsUtf8(page));
+    }
+
+    // The charset an answer's Content-Type header names is kept with the engine when its answer is saved, and
+    // the build reads that answer's fields with it.
+    void theHeadersCharsetGoesWithTheAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("charset");
+        QTest::addColumn<QByteArray>("title");
+        QTest::newRow("Latin-1") << QByteArray("Content-Type: text/html; charset=ISO-8859-1\r\n") << QByteArray("ISO-8859-1") << QByteArray("Caf\xc3\xa9");
+        QTest::newRow("quoted") << QByteArray("Content-Type: text/html;charset=\"windows-1250\"\r\n") << QByteArray("windows-1250") << QByteArray("Caf\xc3\xa9");
+        QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray("Caf\xc3\xa9");
+        QTest::newRow("Shift_JIS") << QByteArray("Content-Type: text/html; charset=Shift_JIS\r\n") << QByteArray("Shift_JIS") << QByteArray("Caf\xef\xbf\xbd"); // a lead byte cut short
+    }
+    void theHeadersCharsetGoesWithTheAnswer()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, charset);
+        QFETCH(QByteArray, title);
+        TestHttpServer server;
+        server.answer("/lycos", AnswerPage(Lycos, false, {{"http://l/", "Caf\xe9", "words", 1}}));
+        server.addHeaders("/lycos", header);
+        Window w;
+        HttpRetriever *http = w.ui.engineHttp[Lycos];
+        http->SetOutputFile(folder->path(QStringLiteral("Queries/Lycos.htm")));
+        QSignalSpy ended(http, &HttpRetriever::ActivityReport);
+        http->StartRetrieval(QStringLiteral("http://") + server.host() + QStringLiteral("/lycos"));
+        QVERIFY(ended.wait(20000));
+        QVERIFY(!http->Failed());
+        QCOMPARE(http->AnswerCharset(), charset);
+        QCOMPARE(w.ui.transfers->answerCharsets[Lycos], charset);
+        w.state.SearchHalted = true;
+        w.state.LinkCount = 5;
+        w.ui.results->BuildResults();
+        QVERIFY2(Page().contains("\">" + title + "</a><br>"), Page().constData());
+    }
+
+    // The query is written in UTF-8 too.
+    void queryIsUtf8()
+    {
+        SearchState state;
+        state.SearchText = QStringLiteral("Z\u00fcrich");
+        QVERIFY(ResultsPage::OpeningBlock(state).contains("for Z\xc3\xbcrich</b>"));
+    }
+
+    // CR, then CR LF across the boundary of the first megabyte: two line ends, no line feed kept.
+    void aCrBeforeACrLfAcrossTheFirstMegabyte()
+    {
+        Window w;
+        const QByteArray before = ") <a href=\"http://edge.example/\">ab";
+        const QByteArray after = "cd</a><br><b>Abs:words</b><br>\r\n";
+        const QByteArray padding(1024 * 1024 - before.size() - 1, 'x');
+        folder->writeProgramFile("\\Queries\\Lycos.htm", padding + before + "\r\r\n" + after);
+        w.state.LinkCount = 5;
+        w.ui.results->BuildResults();
+        QVERIFY2(Page().contains("<DT>1) <a href = \"http://edge.example/\">abcd</a><br>"), Page().right(400).constData());
     }
 
     void addressesStayInTheirPlace_data()

@@ -63,6 +63,21 @@ QString RefusedAnswer(QNetworkReply *reply)
         return QStringLiteral("Unreadable answer.");
     return {};
 }
+
+// The charset parameter of a Content-Type header, without its quotes.
+QByteArray CharsetParameter(const QByteArray &contentType)
+{
+    for (const QByteArray &parameter : contentType.split(';')) {
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = parameter.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
 } // namespace
 
 HttpRetriever::HttpRetriever(QNetworkAccessManager *network, QObject *parent) : QObject(parent), m_network(network) {}
@@ -70,6 +85,8 @@ HttpRetriever::HttpRetriever(QNetworkAccessManager *network, QObject *parent) : 
 HttpRetriever::~HttpRetriever() { CancelTransfer(); }
 
 void HttpRetriever::SetOutputFile(const QString &path) { m_outputPath = path; }
+
+QByteArray HttpRetriever::AnswerCharset() const { return m_answerCharset; }
 
 QByteArray HttpRetriever::EncodeUrl(const QString &url)
 {
@@ -101,6 +118,7 @@ void HttpRetriever::StartRetrieval(const QString &url)
     m_reading = false;
     m_failed = false;
     m_startFailure.clear();
+    m_answerCharset.clear();
     const QString scheme = m_target.scheme();
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
     // The answer's file is made before anything is sent: an answer that cannot be kept is never asked for.
@@ -255,6 +273,8 @@ bool HttpRetriever::CloseFile()
 void HttpRetriever::Succeed()
 {
     const quint64 id = m_transferId;
+    if (m_reply)
+        m_answerCharset = CharsetParameter(m_reply->rawHeader("Content-Type"));
     DropReply();
     if (!CloseFile()) {
         Fail(QStringLiteral("Can't save answer."));

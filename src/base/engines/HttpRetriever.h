@@ -33,6 +33,9 @@ public:
     // Set from a failure until the next start or cancel: the end report of the transfer carries no answer.
     bool Failed() const { return m_failed; }
     QString OutputFile() const { return m_outputPath; }
+    // The charset named by the answer's Content-Type header ("iso-8859-1"), as sent; empty when it named none.
+    // Valid from the end report of a successful transfer until the next start.
+    QByteArray AnswerCharset() const;
 
     // The URL as bytes with every byte that cannot stand in a URL percent-encoded and existing %XX kept.
     static QByteArray EncodeUrl(const QString &url);
@@ -72,4 +75,5 @@ private:
     bool m_reading = false;
     bool m_failed = false;
     QString m_startFailure;
+    QByteArray m_answerCharset;
 };

@@ -3,36 +3,44 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace {
-// The elements a field may keep as tags, with the attributes each may keep. Everything else is shown as text.
+// The elements a field may keep as tags, with the attributes each may keep.
 struct AllowedElement {
     GumboTag tag;
     std::vector<const char *> attributes;
-    bool closedAtFieldEnd; // formatting that would otherwise run on into the rest of the page
 };
 
 const std::vector<AllowedElement> &AllowedElements()
 {
     static const std::vector<AllowedElement> elements = {
-        {GUMBO_TAG_B, {}, true},        {GUMBO_TAG_I, {}, true},      {GUMBO_TAG_U, {}, true},
-        {GUMBO_TAG_S, {}, true},        {GUMBO_TAG_EM, {}, true},     {GUMBO_TAG_STRONG, {}, true},
-        {GUMBO_TAG_SMALL, {}, true},    {GUMBO_TAG_BIG, {}, true},    {GUMBO_TAG_TT, {}, true},
-        {GUMBO_TAG_CODE, {}, true},     {GUMBO_TAG_SUB, {}, true},    {GUMBO_TAG_SUP, {}, true},
-        {GUMBO_TAG_STRIKE, {}, true},   {GUMBO_TAG_NOBR, {}, true},
-        {GUMBO_TAG_FONT, {"color", "size", "face"}, true},
-        {GUMBO_TAG_A, {"href"}, true},
-        {GUMBO_TAG_BR, {"clear"}, false},
-        {GUMBO_TAG_WBR, {}, false},
-        {GUMBO_TAG_P, {"align"}, false},
+        {GUMBO_TAG_B, {}},        {GUMBO_TAG_I, {}},      {GUMBO_TAG_U, {}},
+        {GUMBO_TAG_S, {}},        {GUMBO_TAG_EM, {}},     {GUMBO_TAG_STRONG, {}},
+        {GUMBO_TAG_SMALL, {}},    {GUMBO_TAG_BIG, {}},    {GUMBO_TAG_TT, {}},
+        {GUMBO_TAG_CODE, {}},     {GUMBO_TAG_SUB, {}},    {GUMBO_TAG_SUP, {}},
+        {GUMBO_TAG_STRIKE, {}},   {GUMBO_TAG_NOBR, {}},
+        {GUMBO_TAG_FONT, {"color", "size", "face"}},
+        {GUMBO_TAG_A, {"href"}},
+        {GUMBO_TAG_BR, {"clear"}},
+        {GUMBO_TAG_WBR, {}},
+        {GUMBO_TAG_P, {"align"}},
     };
     return elements;
 }
 
 const char *const kAllowedSchemes[] = {"http://", "https://", "ftp://", "news:", "mailto:"};
+
+// Elements whose content is no text for a reader: they go whole.
+constexpr GumboTag kDroppedWithContent[] = {
+    GUMBO_TAG_SCRIPT,   GUMBO_TAG_STYLE,    GUMBO_TAG_TEMPLATE, GUMBO_TAG_TEXTAREA, GUMBO_TAG_TITLE,
+    GUMBO_TAG_XMP,      GUMBO_TAG_NOSCRIPT, GUMBO_TAG_NOEMBED,  GUMBO_TAG_NOFRAMES, GUMBO_TAG_IFRAME,
+    GUMBO_TAG_OBJECT,   GUMBO_TAG_SELECT,   GUMBO_TAG_PLAINTEXT, GUMBO_TAG_APPLET,  GUMBO_TAG_HEAD,
+    GUMBO_TAG_FRAMESET, GUMBO_TAG_FRAME,    GUMBO_TAG_DATALIST, GUMBO_TAG_OPTION,   GUMBO_TAG_OPTGROUP,
+};
 
 const AllowedElement *Allowed(const GumboElement &element, MarkupPlace place)
 {
@@ -58,58 +66,143 @@ bool AttributeAllowed(const AllowedElement &allowed, const GumboAttribute &attri
     return true;
 }
 
-// Text as it stands, except that no "<" in it can open anything.
-void AppendAsText(QByteArray &out, const char *from, qsizetype length)
+bool IsTagStart(const char *at, const char *end)
 {
-    for (qsizetype i = 0; i < length; ++i) {
-        if (from[i] == '<')
-            out += "&lt;";
-        else
-            out += from[i];
-    }
+    if (*at != '<' || at + 1 >= end)
+        return false;
+    const char c = at[1];
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '/' || c == '!' || c == '?';
 }
 
-struct Span {
-    qsizetype start;
-    qsizetype length;
-    const GumboElement *element;
-    bool endTag;
-};
-
-void CollectSpans(const GumboNode *node, const char *source, std::vector<Span> &spans)
+// The field's length up to its (kMaxFieldTags + 1)-th tag, and the number of tags before that.
+std::pair<qsizetype, qsizetype> ParsedPart(const QByteArray &field)
 {
-    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
-        return;
-    const GumboElement &element = node->v.element;
-    if (element.original_tag.length > 0)
-        spans.push_back({element.original_tag.data - source, qsizetype(element.original_tag.length), &element, false});
-    if (element.original_end_tag.length > 0)
-        spans.push_back(
-            {element.original_end_tag.data - source, qsizetype(element.original_end_tag.length), &element, true});
-    for (unsigned i = 0; i < element.children.length; ++i)
-        CollectSpans(static_cast<const GumboNode *>(element.children.data[i]), source, spans);
-}
-
-// A start tag as written when every attribute may stay, otherwise rebuilt from the ones that may.
-QByteArray StartTag(const Span &span, const AllowedElement &allowed, const char *source)
-{
-    const GumboElement &element = *span.element;
-    bool allKept = true;
-    for (unsigned i = 0; i < element.attributes.length; ++i)
-        allKept = allKept && AttributeAllowed(allowed, *static_cast<const GumboAttribute *>(element.attributes.data[i]));
-    if (allKept)
-        return QByteArray(source + span.start, span.length);
-    QByteArray tag = "<" + QByteArray(gumbo_normalized_tagname(element.tag));
-    for (unsigned i = 0; i < element.attributes.length; ++i) {
-        const auto &attribute = *static_cast<const GumboAttribute *>(element.attributes.data[i]);
-        if (!AttributeAllowed(allowed, attribute))
+    const char *begin = field.constData();
+    const char *end = begin + field.size();
+    qsizetype tags = 0;
+    for (const char *at = begin; (at = static_cast<const char *>(std::memchr(at, '<', size_t(end - at))));
+         ++at) {
+        if (!IsTagStart(at, end))
             continue;
-        tag += ' ' + QByteArray(attribute.original_name.data, qsizetype(attribute.original_name.length));
-        if (attribute.original_value.length > 0)
-            tag += '=' + QByteArray(attribute.original_value.data, qsizetype(attribute.original_value.length));
+        if (tags == kMaxFieldTags)
+            return {at - begin, tags};
+        ++tags;
     }
-    return tag + '>';
+    return {field.size(), tags};
 }
+
+QByteArray Piece(const GumboStringPiece &piece) { return QByteArray(piece.data, qsizetype(piece.length)); }
+
+void AppendEscaped(QByteArray &out, const char *text)
+{
+    for (; *text; ++text) {
+        switch (*text) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += *text;
+        }
+    }
+}
+
+bool EqualsCaseless(const QByteArray &a, const char *lower)
+{
+    return a.size() == qsizetype(std::strlen(lower)) && a.toLower() == lower;
+}
+
+// Writes the allowed part of a parsed field, in tree order.
+class TreeWriter {
+public:
+    explicit TreeWriter(MarkupPlace place) : m_place(place) {}
+    QByteArray out;
+
+    void Node(const GumboNode &node)
+    {
+        if (node.parse_flags & GUMBO_INSERTION_FROM_ISINDEX)
+            return; // words the parser made up, not the engine's
+        switch (node.type) {
+        case GUMBO_NODE_DOCUMENT:
+            Children(node.v.document.children);
+            break;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            Element(node.v.element);
+            break;
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            Text(node);
+            break;
+        case GUMBO_NODE_COMMENT:
+            break;
+        }
+    }
+
+private:
+    void Children(const GumboVector &children)
+    {
+        for (unsigned i = 0; i < children.length; ++i)
+            Node(*static_cast<const GumboNode *>(children.data[i]));
+    }
+
+    void Element(const GumboElement &element)
+    {
+        if (std::find(std::begin(kDroppedWithContent), std::end(kDroppedWithContent), element.tag)
+            != std::end(kDroppedWithContent))
+            return;
+        const AllowedElement *allowed = Allowed(element, m_place);
+        if (!allowed) {
+            Children(element.children);
+            return;
+        }
+        StartTag(element, *allowed);
+        Children(element.children);
+        if (element.tag == GUMBO_TAG_BR || element.tag == GUMBO_TAG_WBR)
+            return;
+        const char *name = gumbo_normalized_tagname(element.tag);
+        const QByteArray endTag = Piece(element.original_end_tag);
+        if (endTag.size() == qsizetype(std::strlen(name)) + 3 && endTag.startsWith("</") && endTag.endsWith('>')
+            && EqualsCaseless(endTag.mid(2, endTag.size() - 3), name))
+            out += endTag; // the field's own end tag, as written
+        else if (element.tag != GUMBO_TAG_P || m_place == MarkupPlace::InsideLink)
+            out += "</" + QByteArray(name) + ">";
+    }
+
+    // As written when every attribute may stay, otherwise rebuilt from the ones that may.
+    void StartTag(const GumboElement &element, const AllowedElement &allowed)
+    {
+        const QByteArray written = Piece(element.original_tag);
+        bool allKept = written.size() > 1 && written[0] == '<' && std::isalpha(static_cast<unsigned char>(written[1]));
+        for (unsigned i = 0; i < element.attributes.length && allKept; ++i)
+            allKept = AttributeAllowed(allowed, *static_cast<const GumboAttribute *>(element.attributes.data[i]));
+        if (allKept) {
+            out += written;
+            return;
+        }
+        out += "<" + QByteArray(gumbo_normalized_tagname(element.tag));
+        for (unsigned i = 0; i < element.attributes.length; ++i) {
+            const auto &attribute = *static_cast<const GumboAttribute *>(element.attributes.data[i]);
+            if (!AttributeAllowed(allowed, attribute))
+                continue;
+            out += ' ' + Piece(attribute.original_name);
+            if (attribute.original_value.length > 0)
+                out += '=' + Piece(attribute.original_value);
+        }
+        out += '>';
+    }
+
+    // As written (entities and all) when that cannot be read as markup, otherwise from its characters.
+    void Text(const GumboNode &node)
+    {
+        const QByteArray written = Piece(node.v.text.original_text);
+        if (node.type != GUMBO_NODE_CDATA && !written.isEmpty() && !written.contains('<') && !written.contains('\0'))
+            out += written;
+        else
+            AppendEscaped(out, node.v.text.text);
+    }
+
+    MarkupPlace m_place;
+};
 } // namespace
 
 bool HasAllowedScheme(const QByteArray &url)
@@ -141,51 +234,38 @@ QByteArray SafeAddress(const QByteArray &url)
     return out;
 }
 
+qint64 MarkupCost(const QByteArray &field)
+{
+    if (!field.contains('<'))
+        return 1 + field.size() / 16; // copied as it is
+    // The parser's work per character grows with the elements left open around it.
+    const qint64 tags = ParsedPart(field).second;
+    return 1 + field.size() + field.size() * tags / 64;
+}
+
 QByteArray SafeMarkup(const QByteArray &field, MarkupPlace place)
 {
     if (!field.contains('<'))
         return field; // nothing in it can open a tag or a comment
 
-    const char *source = field.constData();
+    const qsizetype parsed = ParsedPart(field).first;
     GumboOptions options = kGumboDefaultOptions;
     options.fragment_context = GUMBO_TAG_DIV;
     options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-    GumboOutput *output = gumbo_parse_with_options(&options, source, size_t(field.size()));
-
-    std::vector<Span> spans;
-    CollectSpans(output->root, source, spans);
-    std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.start < b.start; });
-
-    QByteArray out;
-    out.reserve(field.size() + 16);
-    std::vector<GumboTag> open; // allowed elements opened by this field and not yet closed
-    qsizetype done = 0;
-    for (const Span &span : spans) {
-        if (span.start < done)
-            continue; // a copy of an element the parser made again
-        AppendAsText(out, source + done, span.start - done);
-        done = span.start + span.length;
-        const AllowedElement *allowed = Allowed(*span.element, place);
-        if (!allowed) {
-            AppendAsText(out, source + span.start, span.length);
-        } else if (!span.endTag) {
-            out += StartTag(span, *allowed, source);
-            if (allowed->closedAtFieldEnd)
-                open.push_back(allowed->tag);
-        } else if (!allowed->closedAtFieldEnd) {
-            out += QByteArray(source + span.start, span.length);
-        } else {
-            // An end tag closes only what this field opened; the page's own elements are not the field's.
-            const auto opened = std::find(open.rbegin(), open.rend(), span.element->tag);
-            if (opened != open.rend()) {
-                open.erase(std::next(opened).base());
-                out += QByteArray(source + span.start, span.length);
-            }
-        }
-    }
-    AppendAsText(out, source + done, field.size() - done);
-    for (auto tag = open.rbegin(); tag != open.rend(); ++tag)
-        out += "</" + QByteArray(gumbo_normalized_tagname(*tag)) + ">";
+    options.max_errors = 0; // nobody reads them
+    GumboOutput *output = gumbo_parse_with_options(&options, field.constData(), size_t(parsed));
+    TreeWriter writer(place);
+    writer.out.reserve(parsed + 16);
+    writer.Node(*output->root);
     gumbo_destroy_output(&options, output);
-    return out;
+    return writer.out;
+}
+
+std::optional<QByteArray> SafeMarkup(const QByteArray &field, MarkupPlace place, qint64 &work)
+{
+    const qint64 cost = MarkupCost(field);
+    if (cost > work)
+        return std::nullopt;
+    work -= cost;
+    return SafeMarkup(field, place);
 }

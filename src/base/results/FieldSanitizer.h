@@ -2,20 +2,41 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 // Fields cut from an answer page are markup that engines wrote and that anyone owning an engine's host may now
-// write. On the results page each field must stay inside its place: ordinary markup (bold, italics, font, line
-// breaks, paragraphs, entities, links to http, https, ftp, news and mailto addresses) is kept byte for byte;
-// anything else that could act outside the field is shown as text instead.
+// write. On the results page each field must stay inside its place, and the reader must see the engine's words,
+// never markup. A field is parsed into a tree and only the allowed part of the tree is written out:
+// - the allowed elements (b, i, u, s, em, strong, small, big, tt, code, sub, sup, strike, nobr, font with color,
+//   size and face, a with an http, https, ftp, news or mailto href, br, wbr, p) are kept; a start tag whose
+//   attributes are all allowed is written as it was, otherwise it is rebuilt from the allowed ones;
+// - every allowed element the field opened is closed inside the field, with an end tag of its own name (a
+//   paragraph that the field left open in a description excepted: the page's next line closes it);
+// - any other element goes and its text stays; elements whose content is not text for a reader (script, style,
+//   textarea, title, iframe, select and the like) go with their content; comments go; an end tag that closes
+//   nothing the field opened goes;
+// - text is written as it was (entities included) unless it holds a "<", then from its characters, escaped.
+// So ordinary engine markup is written byte for byte, and the result is the same however many tags a field holds.
 
 enum class MarkupPlace {
     Free,       // a description: links allowed
     InsideLink, // a title, a score, an address shown as text, the query: already inside a link or a heading
 };
 
-// The field as markup that opens nothing it does not close, hides nothing and loads nothing: only the allowed
-// elements and attributes stay tags, every other "<" becomes "&lt;", and allowed elements left open at the
-// field's end are closed there. A field without "<" is returned as it is.
+// The most tags a field is parsed with; the field ends before the next one. The parser's work per character
+// grows with the elements left open around it, so this bounds a field's cost whatever it holds (engines' fields
+// hold a few, a highlighted description a few dozen).
+constexpr qsizetype kMaxFieldTags = 128;
+
+// What sanitizing `field` costs, in units of about the parsing of one byte of ordinary markup (a field of 4 KiB
+// costs at most about 12,000).
+qint64 MarkupCost(const QByteArray &field);
+
+// The field as markup that opens nothing it does not close, hides nothing and loads nothing. `field` is UTF-8.
 QByteArray SafeMarkup(const QByteArray &field, MarkupPlace place);
+
+// The same, charged to `work` (MarkupCost); nothing is done (nullopt) when `work` cannot pay for it.
+std::optional<QByteArray> SafeMarkup(const QByteArray &field, MarkupPlace place, qint64 &work);
 
 // The address as it may stand between the double quotes of an href: an http, https, ftp, news or mailto
 // address is kept (only a double quote, "<", ">" and control characters are percent-encoded); any other

@@ -3,6 +3,8 @@
 #include "base/core/Yield.h"
 
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 constexpr qsizetype kGroup = 8;
@@ -10,11 +12,33 @@ constexpr qsizetype kGroup = 8;
 // site differ), the others spread over the address.
 constexpr qsizetype kGroupsTried = 16;
 constexpr qint64 kBytesPerUnit = 32;
+// Each call costs a flush of every core's address cache, so only large blocks go in pieces.
+constexpr size_t kReleasePiece = 4 * 1024 * 1024;
+
+// Gives the pages of a large block back to the system a piece at a time, yielding between, so that freeing it
+// afterwards is quick: returning a hundred megabytes in one call stalls. The block stays allocated and reads as
+// zeros.
+void ReleasePages(const void *block, size_t bytes)
+{
+    if (bytes < 2 * kReleasePiece)
+        return; // freed quickly as it is
+    const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
+    auto from = (reinterpret_cast<uintptr_t>(block) + pageSize - 1) / pageSize * pageSize;
+    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) / pageSize * pageSize;
+    for (; from + kReleasePiece <= end; from += kReleasePiece) {
+        madvise(reinterpret_cast<void *>(from), kReleasePiece, MADV_DONTNEED);
+        Yield();
+    }
+    if (from < end)
+        madvise(reinterpret_cast<void *>(from), end - from, MADV_DONTNEED);
+}
 } // namespace
 
 PageText::PageText(qsizetype maxBytes)
 {
-    m_next.reserve(size_t(qMax<qsizetype>(maxBytes, 0))); // grows in place, never copied
+    // Both grow in place, never copied.
+    m_next.reserve(size_t(qMax<qsizetype>(maxBytes, 0)));
+    m_text.reserve(qMax<qsizetype>(maxBytes, 0));
 }
 
 void PageText::Append(const QByteArray &written)
@@ -33,14 +57,48 @@ void PageText::Append(const QByteArray &written)
 
 void PageText::Release()
 {
-    m_heads.reset();
-    Yield();
-    m_counts.reset();
-    Yield();
+    ReleaseTables();
+    ReleasePages(m_next.data(), m_next.size() * sizeof(quint32)); // the room beyond was never touched
     std::vector<quint32>().swap(m_next);
     Yield();
+    ReleasePages(m_text.constData(), size_t(m_text.size()));
     m_text = QByteArray();
     m_bits = 0;
+}
+
+void PageText::ReleaseTables()
+{
+    m_headsBlock.Release();
+    m_countsBlock.Release();
+    m_heads = nullptr;
+    m_counts = nullptr;
+}
+
+PageText::ZeroedBlock::~ZeroedBlock()
+{
+    if (m_data)
+        munmap(m_data, m_bytes);
+}
+
+void *PageText::ZeroedBlock::Allocate(size_t bytes)
+{
+    Release();
+    void *data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        qFatal("out of memory for the results page's index");
+    m_data = data;
+    m_bytes = bytes;
+    return data;
+}
+
+void PageText::ZeroedBlock::Release()
+{
+    if (!m_data)
+        return;
+    ReleasePages(m_data, m_bytes);
+    munmap(m_data, m_bytes);
+    m_data = nullptr;
+    m_bytes = 0;
 }
 
 quint64 PageText::GroupAt(const char *at) const
@@ -57,11 +115,10 @@ quint32 PageText::Bucket(quint64 group) const
 
 void PageText::Rehash(int bits)
 {
+    ReleaseTables(); // the old tables go in steps before the new ones fill
     m_bits = bits;
-    m_heads.reset(static_cast<quint32 *>(std::calloc(size_t(1) << bits, sizeof(quint32))));
-    m_counts.reset(static_cast<quint16 *>(std::calloc(size_t(1) << bits, sizeof(quint16))));
-    if (!m_heads || !m_counts)
-        qFatal("out of memory for the results page's index");
+    m_heads = static_cast<quint32 *>(m_headsBlock.Allocate((size_t(1) << bits) * sizeof(quint32)));
+    m_counts = static_cast<quint16 *>(m_countsBlock.Allocate((size_t(1) << bits) * sizeof(quint16)));
     for (size_t g = 0; g < m_next.size(); ++g) {
         const quint32 b = Bucket(GroupAt(m_text.constData() + qsizetype(g)));
         m_next[g] = m_heads[b];

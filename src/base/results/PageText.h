@@ -2,8 +2,6 @@
 
 #include <QByteArray>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,7 +15,7 @@
 // about seven bytes per byte of text.
 class PageText {
 public:
-    // `maxBytes`: the most text the page will hold; the index's room is set aside (not yet used) for it.
+    // `maxBytes`: the most text the page will hold; room for it and its index is set aside (not yet used).
     explicit PageText(qsizetype maxBytes);
 
     // Adds bytes as they were written to the page file.
@@ -30,12 +28,10 @@ public:
     // Gives the memory back piece by piece, yielding between: freeing a hundred megabytes at once stalls.
     void Release();
 
-    bool HasNonEmptyLine() const { return m_hasNonEmptyLine; }
-    const QByteArray &text() const { return m_text; }
-
 private:
     void IndexUpTo(qsizetype end);
     void Rehash(int bits);
+    void ReleaseTables();
     quint32 Bucket(quint64 group) const;
     quint64 GroupAt(const char *at) const;
     std::optional<bool> ContainsByScan(const QByteArray &address, qint64 &work) const;
@@ -44,14 +40,27 @@ private:
     bool m_pendingCr = false; // the text ends with a CR that a following LF belongs to
     bool m_hasNonEmptyLine = false;
 
-    // Group g stands for the eight bytes at position g. Chains are newest first; 0 ends a chain. The bucket
-    // tables come zeroed from calloc, so their memory is touched as the groups go in, with yields between, not
-    // all at once.
-    struct Free {
-        void operator()(void *p) const { std::free(p); }
+    // Memory of zeros straight from the system: a page is zeroed when first touched, so a new table costs
+    // nothing until the groups go in (with yields between), and is handed back a piece at a time.
+    class ZeroedBlock {
+    public:
+        ZeroedBlock() = default;
+        ~ZeroedBlock();
+        ZeroedBlock(const ZeroedBlock &) = delete;
+        ZeroedBlock &operator=(const ZeroedBlock &) = delete;
+        void *Allocate(size_t bytes);
+        void Release();
+
+    private:
+        void *m_data = nullptr;
+        size_t m_bytes = 0;
     };
+
+    // Group g stands for the eight bytes at position g. Chains are newest first; 0 ends a chain.
     int m_bits = 0;
-    std::unique_ptr<quint32[], Free> m_heads; // bucket -> 1 + newest group
-    std::unique_ptr<quint16[], Free> m_counts; // bucket -> groups in it, up to 65,535
+    ZeroedBlock m_headsBlock;
+    ZeroedBlock m_countsBlock;
+    quint32 *m_heads = nullptr; // bucket -> 1 + newest group
+    quint16 *m_counts = nullptr; // bucket -> groups in it, up to 65,535
     std::vector<quint32> m_next;   // group -> 1 + the previous group in its bucket
 };

@@ -3,6 +3,7 @@
 #include "base/core/Yield.h"
 #include "base/files/ProgramDir.h"
 #include "base/files/TextFile.h"
+#include "base/results/AnswerCharset.h"
 #include "base/results/FieldSanitizer.h"
 
 #include <QFile>
@@ -13,6 +14,8 @@
 namespace {
 const QByteArray kCrLf("\r\n");
 const QByteArray kDocumentStart("<html><head>");
+// The fields of every answer are written in UTF-8, whatever charset their engine used.
+const QByteArray kCharset("<meta charset=\"utf-8\">");
 // Nothing that a field carries may reach the network or act on the page: no script, style, frame, form,
 // plugin or base; pictures only from the page's own folder (result.jpg and back2.gif stand beside it).
 const QByteArray kPolicy("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -45,15 +48,20 @@ bool EqualsCaseless(const QByteArray &text, const char *lower)
 
 QString ResultsPagePath() { return ProgramPath(QStringLiteral("\\queries\\result.htm")); }
 
-ResultsPage::ResultsPage(QString path, qint64 maxPageBytes, qint64 maxDuplicateWork)
-    : m_path(std::move(path)), m_maxPageBytes(maxPageBytes), m_workLeft(maxDuplicateWork), m_text(maxPageBytes)
+ResultsPage::ResultsPage(QString path, qint64 maxPageBytes, qint64 maxDuplicateWork, qint64 maxSanitizeWork)
+    : m_path(std::move(path)), m_maxPageBytes(maxPageBytes), m_workLeft(maxDuplicateWork),
+      m_sanitizeLeft(maxSanitizeWork), m_text(maxPageBytes), m_decoder(std::make_unique<FieldDecoder>())
 {
 }
+
+ResultsPage::~ResultsPage() = default;
+
+void ResultsPage::SetAnswerCharset(const QByteArray &charset) { m_decoder = std::make_unique<FieldDecoder>(charset); }
 
 QByteArray ResultsPage::OpeningBlock(const SearchState &state, bool withPolicy)
 {
     return Lines({
-        kDocumentStart + (withPolicy ? kPolicy : QByteArray()) + "<title>Trawlix Results</title></head>",
+        kDocumentStart + (withPolicy ? kCharset + kPolicy : QByteArray()) + "<title>Trawlix Results</title></head>",
         "<center><img src=\"result.jpg\"></center>",
         "<body bgcolor = \"#FFFFFF\" background=\"back2.gif\" LINK=\"#0000FF\" ALINK=\"#FF3300\" VLINK=\"#005555\">",
         "<table cellspacing=0 cellpadding=25>",
@@ -61,7 +69,7 @@ QByteArray ResultsPage::OpeningBlock(const SearchState &state, bool withPolicy)
         "<td width=12><br></td>",
         "<td>",
         "<b><center>Search results 1-" + QByteArray::number(state.LinkCount) + " for "
-            + SafeMarkup(state.SearchText.toLocal8Bit(), MarkupPlace::InsideLink) + "</b></center>",
+            + SafeMarkup(state.SearchText.toUtf8(), MarkupPlace::InsideLink) + "</b></center>",
         "<p>",
     });
 }
@@ -69,12 +77,18 @@ QByteArray ResultsPage::OpeningBlock(const SearchState &state, bool withPolicy)
 QByteArray ResultsPage::ResultBlock(qint64 number, const QByteArray &url, const QByteArray &title,
                                     const QByteArray &description, const QByteArray &score, const QByteArray &engine)
 {
-    const QByteArray shownUrl = SafeMarkup(url, MarkupPlace::InsideLink);
+    return WrittenBlock(number, url, SafeMarkup(url, MarkupPlace::InsideLink), SafeMarkup(title, MarkupPlace::InsideLink),
+                        SafeMarkup(description, MarkupPlace::Free), SafeMarkup(score, MarkupPlace::InsideLink), engine);
+}
+
+QByteArray ResultsPage::WrittenBlock(qint64 number, const QByteArray &url, const QByteArray &shownUrl,
+                                     const QByteArray &title, const QByteArray &description, const QByteArray &score,
+                                     const QByteArray &engine)
+{
     return Lines({
-        "<DT>" + QByteArray::number(number) + ") <a href = \"" + SafeAddress(url) + "\">"
-            + SafeMarkup(title, MarkupPlace::InsideLink) + "</a><br>",
-        "<b><i>Description: </b></i>" + SafeMarkup(description, MarkupPlace::Free) + "<b><i>( Score: "
-            + SafeMarkup(score, MarkupPlace::InsideLink) + ", Engine: " + engine + ")</b></i><br>",
+        "<DT>" + QByteArray::number(number) + ") <a href = \"" + SafeAddress(url) + "\">" + title + "</a><br>",
+        "<b><i>Description: </b></i>" + description + "<b><i>( Score: " + score + ", Engine: " + engine
+            + ")</b></i><br>",
         "<i>" + shownUrl + "</i><p>",
     });
 }
@@ -97,8 +111,8 @@ bool ResultsPage::PageExists()
             QFile file(m_path);
             m_size = QFileInfo(m_path).size();
             QByteArray content = file.open(QIODevice::ReadOnly) ? file.read(m_maxPageBytes) : QByteArray();
-            if (content.startsWith(kDocumentStart + kPolicy))
-                content.remove(kDocumentStart.size(), kPolicy.size());
+            if (content.startsWith(kDocumentStart + kCharset + kPolicy))
+                content.remove(kDocumentStart.size(), kCharset.size() + kPolicy.size());
             m_text.Append(content);
         }
     }
@@ -156,6 +170,11 @@ bool ResultsPage::Close()
     return m_failure.isEmpty();
 }
 
+std::optional<QByteArray> ResultsPage::Sanitized(const QByteArray &field, MarkupPlace place)
+{
+    return SafeMarkup(m_decoder->ToUtf8(field), place, m_sanitizeLeft);
+}
+
 void ResultsPage::LeaveOutTheRest(SearchState &state)
 {
     if (Write(LeftOutLine(), LeftOutLine()))
@@ -174,29 +193,42 @@ bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QBy
     if (description.isEmpty())
         description = "Not available.";
 
-    const std::optional<bool> onPage = PageExists() ? m_text.Contains(url, m_workLeft) : false;
+    // The address is tested in the form in which the page shows it, against the page as written.
+    const QByteArray url8 = m_decoder->ToUtf8(url);
+    const std::optional<QByteArray> shownUrl = SafeMarkup(url8, MarkupPlace::InsideLink, m_sanitizeLeft);
+    std::optional<bool> onPage;
+    if (shownUrl)
+        onPage = PageExists() ? m_text.Contains(*shownUrl, m_workLeft) : std::optional(false);
     Yield();
     if (!onPage.has_value()) {
         LeaveOutTheRest(state);
     } else if (!*onPage) {
-        QByteArray bytes;
-        QByteArray asRead;
-        if (!PageExists()) {
-            bytes += OpeningBlock(state);
-            asRead += OpeningBlock(state, false);
-        }
-        const QByteArray block = ResultBlock(state.ResultNumber, url, title, description, score, engine);
-        bytes += block;
-        asRead += block;
-        const bool closes = state.ResultNumber == state.LinkCount;
-        if (closes) {
-            bytes += ClosingBlock();
-            asRead += ClosingBlock();
-        }
-        if (m_size + bytes.size() + LeftOutLine().size() > m_maxPageBytes)
+        const std::optional<QByteArray> safeTitle = Sanitized(title, MarkupPlace::InsideLink);
+        const std::optional<QByteArray> safeDescription = Sanitized(description, MarkupPlace::Free);
+        const std::optional<QByteArray> safeScore = Sanitized(score, MarkupPlace::InsideLink);
+        if (!safeTitle || !safeDescription || !safeScore) {
             LeaveOutTheRest(state);
-        else if (Write(bytes, asRead) && closes)
-            state.PageClosed = true;
+        } else {
+            QByteArray bytes;
+            QByteArray asRead;
+            if (!PageExists()) {
+                bytes += OpeningBlock(state);
+                asRead += OpeningBlock(state, false);
+            }
+            const QByteArray block = WrittenBlock(state.ResultNumber, url8, *shownUrl, *safeTitle, *safeDescription,
+                                                  *safeScore, engine);
+            bytes += block;
+            asRead += block;
+            const bool closes = state.ResultNumber == state.LinkCount;
+            if (closes) {
+                bytes += ClosingBlock();
+                asRead += ClosingBlock();
+            }
+            if (m_size + bytes.size() + LeftOutLine().size() > m_maxPageBytes)
+                LeaveOutTheRest(state);
+            else if (Write(bytes, asRead) && closes)
+                state.PageClosed = true;
+        }
     }
 
     if (state.LinkCount != 0) {

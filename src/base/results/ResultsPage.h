@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/results/FieldSanitizer.h"
 #include "base/results/PageText.h"
 #include "base/state/SearchState.h"
 
@@ -8,6 +9,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
+
+class FieldDecoder;
 
 // The results page: "\queries\result.htm" below ProgramDir, the same Queries folder as the answer pages.
 QString ResultsPagePath();
@@ -17,10 +22,12 @@ QString ResultsPagePath();
 // left over from before is read once). The test is the same: a result is a duplicate when its address occurs
 // in any line of the page as the design writes it.
 //
+// The page is UTF-8 (its first line says so): each field is decoded from its answer's charset (AnswerCharset).
+//
 // The fields come from hostile answers, so the page has bounds: each field is made safe to stand in its place
-// (FieldSanitizer), the page stops growing at kMaxPageBytes, and the duplicate test stops after
-// kMaxDuplicateWork. At a bound the page ends with one line that says the remaining results were left out, and
-// the page counts as closed.
+// (FieldSanitizer), the page stops growing at kMaxPageBytes, the duplicate test stops after kMaxDuplicateWork
+// and the sanitizing after kMaxSanitizeWork. At a bound the page ends with one line that says the remaining
+// results were left out, and the page counts as closed.
 class ResultsPage {
 public:
     // Room for about 80,000 results of 200 bytes, far more than anyone reads and far below what fills a disk;
@@ -29,6 +36,9 @@ public:
     // A second or two of comparing: an ordinary build of 80,000 results uses a few percent of it; answers made
     // to defeat the index reach it and lose only their remaining results.
     static constexpr qint64 kMaxDuplicateWork = 100'000'000;
+    // About half a second of parsing fields (MarkupCost): a page of kMaxPageBytes of ordinary markup fits;
+    // 4 KiB fields of tag soup reach it after about 1,300 fields.
+    static constexpr qint64 kMaxSanitizeWork = 16'000'000;
 
     // Reads the gauge's value and sets it; the progress window owns the gauge.
     struct Gauge {
@@ -37,7 +47,11 @@ public:
     };
 
     explicit ResultsPage(QString path, qint64 maxPageBytes = kMaxPageBytes,
-                         qint64 maxDuplicateWork = kMaxDuplicateWork);
+                         qint64 maxDuplicateWork = kMaxDuplicateWork, qint64 maxSanitizeWork = kMaxSanitizeWork);
+    ~ResultsPage();
+
+    // The charset of the answer whose results come next (windows-1252 until set).
+    void SetAnswerCharset(const QByteArray &charset);
 
     // Appends one result unless the page is closed, the title is one of the skipped ones, or its address is
     // already on the page. An empty description becomes "Not available." (in the caller's field too).
@@ -52,10 +66,10 @@ public:
     // that write); empty while every write succeeded.
     QString Failure() const { return m_failure; }
 
-    // The opening block; `withPolicy` adds the security policy that the page carries in its first line and
-    // that the duplicate test does not read.
+    // The opening block; `withPolicy` adds the charset and the security policy that the page carries in its
+    // first line and that the duplicate test does not read.
     static QByteArray OpeningBlock(const SearchState &state, bool withPolicy = true);
-    // One result's three lines, each field made safe for its place.
+    // One result's three lines, each field (UTF-8) made safe for its place.
     static QByteArray ResultBlock(qint64 number, const QByteArray &url, const QByteArray &title,
                                   const QByteArray &description, const QByteArray &score, const QByteArray &engine);
     static QByteArray ClosingBlock();
@@ -63,6 +77,10 @@ public:
     static QByteArray LeftOutLine();
 
 private:
+    static QByteArray WrittenBlock(qint64 number, const QByteArray &url, const QByteArray &shownUrl,
+                                   const QByteArray &title, const QByteArray &description, const QByteArray &score,
+                                   const QByteArray &engine);
+    std::optional<QByteArray> Sanitized(const QByteArray &field, MarkupPlace place);
     bool PageExists();
     bool Write(const QByteArray &bytes, const QByteArray &asRead);
     void LeaveOutTheRest(SearchState &state);
@@ -70,10 +88,12 @@ private:
     QString m_path;
     qint64 m_maxPageBytes;
     qint64 m_workLeft;
+    qint64 m_sanitizeLeft;
     bool m_known = false;  // whether the page on disk has been looked at yet
     bool m_exists = false;
     qint64 m_size = 0;     // bytes on disk
     PageText m_text;       // the lines that reached the disk
     QString m_failure;
     QFile m_file;
+    std::unique_ptr<FieldDecoder> m_decoder;
 };

@@ -77,6 +77,8 @@ void EngineTransfers::OnActivityReport(int engine, int flag)
     if (state.SearchHalted || flag != 0)
         return;
     const EngineRow &row = EngineTable()[size_t(engine)];
+    // The charset its answer came in goes with the answer to the results build.
+    answerCharsets[size_t(engine)] = Retriever(engine)->Failed() ? QByteArray() : Retriever(engine)->AnswerCharset();
     // A failed engine has answered with nothing: it no longer holds the search, and it has no page to count.
     if (Retriever(engine)->Failed()) {
         state.*row.pending = false;

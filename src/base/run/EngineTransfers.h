@@ -29,6 +29,9 @@ public:
     void OnFailureReport(int engine, const QString &text);
     void CountLinks(const QString &path, const QByteArray &marker);
 
+    // Per engine, the charset its saved answer's Content-Type header named (empty: none), for the results build.
+    std::array<QByteArray, EngineCount> answerCharsets{};
+
 private:
     HttpRetriever *Retriever(int engine) const { return m_http[size_t(engine)]; }
 

@@ -5,19 +5,22 @@
 #include "base/core/Yield.h"
 #include "base/files/ProgramDir.h"
 #include "base/files/TextFile.h"
+#include "base/results/AnswerCharset.h"
 #include "base/results/AnswerScan.h"
 #include "base/results/ResultsPage.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
+
 namespace {
 // Twice the transfer's cap on an answer: a larger response file was not written by a transfer, and only its
 // beginning is read, so memory stays bounded whatever lies in the Queries folder.
 constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
 
-// The answer page's lines joined with nothing between them, yielding once per line. The file is read a
-// megabyte at a time, so that no single step copies a whole answer.
+// The answer page's lines joined with nothing between them, yielding once per line: every CR goes, and so does
+// an LF right after a CR, wherever the megabyte pieces in which the file is read happen to split them.
 QByteArray ReadAnswerText(const QString &path)
 {
     constexpr qint64 kChunk = 1024 * 1024;
@@ -28,29 +31,38 @@ QByteArray ReadAnswerText(const QString &path)
     QByteArray joined;
     joined.reserve(size);
     qint64 read = 0;
+    bool afterCr = false; // the last piece ended in a CR, whose LF may open this one
     while (read < size) {
-        QByteArray chunk = file.read(qMin(kChunk, size - read));
+        const QByteArray chunk = file.read(qMin(kChunk, size - read));
         if (chunk.isEmpty())
             break;
         read += chunk.size();
-        if (chunk.endsWith('\r') && read < size) { // keep a CR LF line end together
-            const QByteArray next = file.read(1);
-            chunk += next;
-            read += next.size();
-        }
-        ForEachLine(chunk, [&](const QByteArray &line) {
-            joined.append(line);
+        const char *data = chunk.constData();
+        const qsizetype n = chunk.size();
+        qsizetype i = afterCr && data[0] == '\n' ? 1 : 0;
+        afterCr = false;
+        while (i < n) {
+            const auto *cr = static_cast<const char *>(std::memchr(data + i, '\r', size_t(n - i)));
+            const qsizetype end = cr ? cr - data : n;
+            joined.append(data + i, end - i);
             Yield();
-            return true;
-        });
+            if (!cr)
+                break;
+            i = end + 1;
+            if (i == n)
+                afterCr = true;
+            else if (data[i] == '\n')
+                ++i;
+        }
     }
     return joined;
 }
 } // namespace
 
 ResultsBuild::ResultsBuild(SearchState &searchState, SearchWindow &window, std::function<void()> resetSearch,
-                           QObject *parent)
-    : QObject(parent), state(searchState), m_window(window), m_resetSearch(std::move(resetSearch))
+                           std::function<QByteArray(int)> answerCharset, QObject *parent)
+    : QObject(parent), state(searchState), m_window(window), m_resetSearch(std::move(resetSearch)),
+      m_answerCharset(std::move(answerCharset))
 {
     setObjectName(QStringLiteral("resultsBuild"));
 }
@@ -73,8 +85,9 @@ void ResultsBuild::BuildResults()
         [this] { return m_window.ProgressValue(); },
         [this](int value) { m_window.SetProgress(value); },
     };
-    // The build ends early when the program is closing or the page could not be written whole.
-    const auto goOn = [&] { return !m_abandoned && page.Failure().isEmpty(); };
+    // The build ends early when the program is closing or the page could not be written whole; once the page is
+    // closed, no later result can change it.
+    const auto goOn = [&] { return !m_abandoned && page.Failure().isEmpty() && !state.PageClosed; };
 
     for (int engine : kResultsOrder) {
         if (!goOn())
@@ -84,6 +97,8 @@ void ResultsBuild::BuildResults()
         if (!FileExists(path))
             continue;
         const ExtractionText text(ReadAnswerText(path));
+        // Fields are written in UTF-8, decoded from the charset the answer came in.
+        page.SetAnswerCharset(AnswerCharset(m_answerCharset(engine), text.bytes()));
         // The collection is read anew after every yield: a change takes effect at the next rule.
         ScanAnswerViews(
             text, row, [this] { return Collection(qMax(0, m_window.CollectionIndex())); },

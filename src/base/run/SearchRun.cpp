@@ -27,7 +27,9 @@ QTimer *MakeTimer(QObject *parent, const char *name)
 SearchRun::SearchRun(SearchState &searchState, SearchWindow &window, QObject *parent)
     : QObject(parent), state(searchState), m_window(window), m_tmrTime(MakeTimer(this, "tmrTime")),
       m_timer1(MakeTimer(this, "Timer1")), m_transfers(new EngineTransfers(searchState, window, this)),
-      m_results(new ResultsBuild(searchState, window, [this] { ResetSearch(); }, this))
+      m_results(new ResultsBuild(
+          searchState, window, [this] { ResetSearch(); },
+          [this](int engine) { return m_transfers->answerCharsets[size_t(engine)]; }, this))
 {
     setObjectName(QStringLiteral("searchRun"));
     connect(m_tmrTime, &QTimer::timeout, this, &SearchRun::on_tmrTime_timeout);

@@ -1,0 +1,132 @@
+// The results build over hostile answers: time from the build's start to the hand-off, peak memory and the
+// longest stretch without an event pass. `trawlix_bench --results` prints only these rows.
+#include "ResultsBench.h"
+
+#include "AnswerPages.h"
+#include "base/files/ProgramDir.h"
+#include "base/files/TextFile.h"
+#include "base/run/ResultsBuild.h"
+#include "base/core/Yield.h"
+#include "base/state/EngineTable.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr qsizetype kAnswerCap = 8 * 1024 * 1024; // the transfer's cap on one answer
+
+void Row(const QByteArray &what, double value, const char *unit, const char *aim = "")
+{
+    std::printf("| %-58s | %10.2f %-3s | %-22s |\n", what.constData(), value, unit, aim);
+}
+
+double StatusMiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QString PagePath() { return ProgramPath(QStringLiteral("\\queries\\result.htm")); }
+
+void WriteAnswer(int engine, const QByteArray &bytes)
+{
+    QFile file(ProgramPath(QLatin1String(EngineTable()[size_t(engine)].responseFile.read)));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+void RemoveAnswers()
+{
+    for (const EngineRow &row : EngineTable())
+        QFile::remove(ProgramPath(QLatin1String(row.responseFile.read)));
+    QFile::remove(PagePath());
+}
+
+// One build over the answers in place.
+void Measure(const QByteArray &what, ResultsBuild &run, SearchState &state, const qint64 &openedAt,
+             const QElapsedTimer &clock, const char *timeAim)
+{
+    QFile::remove(PagePath());
+    state = SearchState();
+    state.LinkCount = 10'000'000;
+    state.SearchText = QStringLiteral("bench");
+    ResetPeak();
+    ResetLongestStretch();
+    const qint64 start = clock.nsecsElapsed();
+    run.BuildResults();
+    const qint64 end = clock.nsecsElapsed();
+    const double stretchMs = LongestStretchNs() / 1e6;
+    const QByteArray page = ReadFileBytes(PagePath());
+    Row(what + ": time to the page", (openedAt >= start ? openedAt - start : end - start) / 1e6, "ms", timeAim);
+    Row(what + ": peak memory", StatusMiB("VmHWM:"), "MiB", "under 300 MB");
+    Row(what + ": results on the page", page.count("<DT>"), "");
+    Row(what + ": longest stretch without an event pass", stretchMs, "ms", "under 50 ms");
+}
+
+// Five full answers whose every title and description is 4 KB of <b> never closed.
+void TagSoup()
+{
+    const QByteArray soup = QByteArray("<b>").repeated(4096 / 3);
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        QByteArray page;
+        for (int i = 0; page.size() < kAnswerCap - 3 * 4096; ++i)
+            page += AnswerBlock(engine, false, {"http://soup" + QByteArray::number(engine) + ".example/" +
+                                                    QByteArray::number(i), soup, soup, 10});
+        WriteAnswer(engine, page);
+    }
+}
+
+// Five answers of nothing but the engine's extraction marker.
+void MarkersOnly()
+{
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        const QByteArray marker(EngineTable()[size_t(engine)].extraction.markerWeb);
+        WriteAnswer(engine, marker.repeated(kAnswerCap / marker.size()));
+    }
+}
+
+// Five answers of 20,000 ordinary results each: the page's index grows and is rebuilt several times.
+void ManyOrdinary()
+{
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        QByteArray page;
+        for (int i = 0; i < 20000; ++i)
+            page += AnswerBlock(engine, false, {"http://www.site" + QByteArray::number(i % 977) + ".example/page/" +
+                                                    QByteArray::number(engine * 100000 + i),
+                                                "Result " + QByteArray::number(i), "A description of the page.", 50});
+        WriteAnswer(engine, page);
+    }
+}
+} // namespace
+
+bool RunResultsBench(ResultsBuild &run, SearchState &state, const qint64 &openedAt, const QElapsedTimer &clock,
+                     const QStringList &arguments)
+{
+    RemoveAnswers();
+    TagSoup();
+    Measure("hostile: five answers of 4 KB never-closed <b>", run, state, openedAt, clock, "under 3 s");
+    RemoveAnswers();
+    MarkersOnly();
+    Measure("hostile: five 8 MiB answers of markers only", run, state, openedAt, clock, "under 3 s");
+    RemoveAnswers();
+    ManyOrdinary();
+    Measure("5 x 20,000 ordinary results", run, state, openedAt, clock, "");
+    RemoveAnswers();
+    return arguments.contains(QStringLiteral("--results"));
+}

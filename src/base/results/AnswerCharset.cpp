@@ -1,0 +1,225 @@
+#include "base/results/AnswerCharset.h"
+
+#include "base/core/Yield.h"
+
+#include <uchardet/uchardet.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+// Where a <meta> charset is looked for, as browsers look near the start of a page.
+constexpr qsizetype kMetaScanBytes = 8 * 1024;
+// How much of an answer the detector reads, a piece at a time with yields between.
+constexpr qsizetype kDetectorBytes = 1024 * 1024;
+constexpr qsizetype kDetectorPiece = 64 * 1024;
+constexpr qsizetype kMaxLabel = 40;
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+struct Alias {
+    const char *label;
+    const char *name;
+};
+// Labels that browsers read as another charset than their name says.
+constexpr Alias kAliases[] = {
+    {"iso-8859-1", "WINDOWS-1252"}, {"iso8859-1", "WINDOWS-1252"}, {"iso_8859-1", "WINDOWS-1252"},
+    {"latin1", "WINDOWS-1252"},     {"l1", "WINDOWS-1252"},        {"us-ascii", "WINDOWS-1252"},
+    {"ascii", "WINDOWS-1252"},      {"cp819", "WINDOWS-1252"},     {"x-cp1252", "WINDOWS-1252"},
+    {"shift_jis", "CP932"},         {"shift-jis", "CP932"},        {"sjis", "CP932"},
+    {"x-sjis", "CP932"},            {"ms_kanji", "CP932"},         {"windows-31j", "CP932"},
+    {"utf8", "UTF-8"},              {"utf-16", "UTF-8"},           {"utf-16le", "UTF-8"},
+    {"utf-16be", "UTF-8"},          {"utf-32", "UTF-8"},           {"utf-32le", "UTF-8"},
+    {"utf-32be", "UTF-8"},
+};
+// Labels that would turn plain ASCII bytes into markup.
+constexpr const char *kRefused[] = {"utf-7", "unicode-1-1-utf-7", "csunicode11utf7", "x-user-defined"};
+
+bool LabelChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':';
+}
+
+// The value of the first charset= in one <meta ...> tag.
+QByteArray MetaCharset(const QByteArray &tag)
+{
+    const qsizetype at = tag.indexOf("charset");
+    if (at < 0)
+        return {};
+    qsizetype i = at + 7;
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r'))
+        ++i;
+    if (i >= tag.size() || tag[i] != '=')
+        return {};
+    ++i;
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '"' || tag[i] == '\''))
+        ++i;
+    const qsizetype start = i;
+    while (i < tag.size() && LabelChar(tag[i]))
+        ++i;
+    return tag.mid(start, i - start);
+}
+
+QByteArray DeclaredInPage(const QByteArray &answer)
+{
+    const QByteArray head = answer.left(kMetaScanBytes).toLower();
+    for (qsizetype at = head.indexOf("<meta"); at >= 0; at = head.indexOf("<meta", at + 5)) {
+        const qsizetype end = head.indexOf('>', at);
+        const QByteArray name = CharsetName(MetaCharset(head.mid(at, end < 0 ? -1 : end - at)));
+        if (!name.isEmpty())
+            return name;
+    }
+    return {};
+}
+
+QByteArray Detected(const QByteArray &answer)
+{
+    uchardet_t detector = uchardet_new();
+    if (!detector)
+        return {};
+    const qsizetype n = qMin(answer.size(), kDetectorBytes);
+    for (qsizetype at = 0; at < n; at += kDetectorPiece) {
+        if (uchardet_handle_data(detector, answer.constData() + at, size_t(qMin(kDetectorPiece, n - at))) != 0)
+            break;
+        Yield();
+    }
+    uchardet_data_end(detector);
+    const QByteArray found(uchardet_get_charset(detector));
+    uchardet_delete(detector);
+    if (found.toLower() == "ascii")
+        return {}; // nothing beyond ASCII in what it read: the fallback holds for the rest
+    return CharsetName(found);
+}
+
+// Appends U+FFFD in UTF-8.
+void AppendReplacement(QByteArray &out) { out += "\xEF\xBF\xBD"; }
+} // namespace
+
+QByteArray CharsetName(const QByteArray &label)
+{
+    const QByteArray lower = label.trimmed().toLower();
+    if (lower.isEmpty() || lower.size() > kMaxLabel || !std::all_of(lower.begin(), lower.end(), LabelChar))
+        return {};
+    for (const char *refused : kRefused) {
+        if (lower == refused)
+            return {};
+    }
+    QByteArray name = lower.toUpper();
+    for (const Alias &alias : kAliases) {
+        if (lower == alias.label)
+            name = alias.name;
+    }
+    const iconv_t probe = iconv_open("UTF-8", name.constData());
+    if (probe == kNoConverter)
+        return {};
+    iconv_close(probe);
+    return name;
+}
+
+QByteArray AnswerCharset(const QByteArray &declared, const QByteArray &answer)
+{
+    QByteArray name = CharsetName(declared);
+    if (name.isEmpty())
+        name = DeclaredInPage(answer);
+    if (name.isEmpty())
+        name = Detected(answer);
+    if (name.isEmpty())
+        name = "WINDOWS-1252";
+    return name;
+}
+
+bool IsUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length;
+        unsigned char low = 0x80, high = 0xBF; // the allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0)
+                low = 0xA0; // no overlong forms
+            else if (c == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F; // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high)
+            return false;
+        for (int k = 2; k < length; ++k) {
+            if (p[k] < 0x80 || p[k] > 0xBF)
+                return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+FieldDecoder::FieldDecoder(const QByteArray &charset)
+    : m_charset(CharsetName(charset).isEmpty() ? QByteArray("WINDOWS-1252") : CharsetName(charset)),
+      m_converter(iconv_open("UTF-8", m_charset.constData()))
+{
+}
+
+FieldDecoder::~FieldDecoder()
+{
+    if (m_converter != kNoConverter)
+        iconv_close(static_cast<iconv_t>(m_converter));
+}
+
+QByteArray FieldDecoder::ToUtf8(const QByteArray &field) const
+{
+    if (IsUtf8(field))
+        return field;
+    QByteArray out;
+    out.reserve(field.size() * 2);
+    const auto cd = static_cast<iconv_t>(m_converter);
+    if (cd == kNoConverter) {
+        for (const char c : field) {
+            if (static_cast<unsigned char>(c) < 0x80)
+                out += c;
+            else
+                AppendReplacement(out);
+        }
+        return out;
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr); // a fresh start for every field
+    char *in = const_cast<char *>(field.constData());
+    size_t inLeft = size_t(field.size());
+    char buffer[1024];
+    while (inLeft > 0) {
+        char *to = buffer;
+        size_t toLeft = sizeof buffer;
+        const size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
+        out.append(buffer, qsizetype(to - buffer));
+        if (done != size_t(-1))
+            break;
+        if (errno == E2BIG)
+            continue;
+        // A byte this charset cannot read (or a sequence the field cut short): one replacement, then on.
+        AppendReplacement(out);
+        ++in;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    // Whatever the converter still holds (a pending shift state) is flushed.
+    char *to = buffer;
+    size_t toLeft = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &to, &toLeft);
+    out.append(buffer, qsizetype(to - buffer));
+    return out;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <memory>
+
+// The results page is UTF-8; the answers it is made from are in whatever character set their engine used.
+//
+// An answer's charset is, in this order: the one its Content-Type header named (kept when the answer was
+// saved), a <meta> charset in its first 8 KiB, what uchardet detects in it, or windows-1252. Names are read as
+// browsers read them: ISO-8859-1 and US-ASCII mean windows-1252, UTF-16 and UTF-32 mean UTF-8 (the answer was
+// scanned as 8-bit text), and a name iconv does not know counts as none.
+QByteArray AnswerCharset(const QByteArray &declared, const QByteArray &answer);
+
+// The iconv name for a charset label, or empty when it names none that can be read.
+QByteArray CharsetName(const QByteArray &label);
+
+// Whether `bytes` is well-formed UTF-8 (ASCII included).
+bool IsUtf8(const QByteArray &bytes);
+
+// Turns the fields of one answer into UTF-8: an ASCII or valid UTF-8 field stays as it is, any other is decoded
+// from the answer's charset; bytes that charset cannot read become U+FFFD.
+class FieldDecoder {
+public:
+    explicit FieldDecoder(const QByteArray &charset = "windows-1252");
+    ~FieldDecoder();
+    FieldDecoder(const FieldDecoder &) = delete;
+    FieldDecoder &operator=(const FieldDecoder &) = delete;
+
+    QByteArray ToUtf8(const QByteArray &field) const;
+    QByteArray Charset() const { return m_charset; }
+
+private:
+    QByteArray m_charset;
+    void *m_converter; // iconv_t; (iconv_t)-1 when none could be opened
+};
