@@ -76,6 +76,11 @@ def text_of(node):
         return None
 
 
+def labelled_by(node):
+    return [relation.getTarget(i).name for relation in node.getRelationSet()
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY for i in range(relation.getNTargets())]
+
+
 def describe(node, depth):
     line = '%s%s "%s"' % ('  ' * depth, node.getRoleName(), node.name)
     value, text = value_of(node), text_of(node)
@@ -88,6 +93,9 @@ def describe(node, depth):
         line += ' [focused]'
     if not states.contains(pyatspi.STATE_SHOWING):
         line += ' [not showing]'
+    labels = labelled_by(node)
+    if labels:
+        line += ' labelled by "%s"' % '", "'.join(labels)
     return line
 
 
@@ -124,8 +132,8 @@ def main():
                                                'object:property-change:accessible-value', 'object:value-changed')
         app = wait_for('the window on the accessibility bus', application)
         frame = wait_for('the main window', lambda: find(app, pyatspi.ROLE_FRAME, 'Trawlix'))
-        query = wait_for('the focus in the query box', lambda: next(
-            (n for n, _ in walk(frame) if n.getState().contains(pyatspi.STATE_FOCUSED)), None))
+        query = wait_for('the focus in the query box', lambda: next((n for n, _ in walk(frame) if n.getRole() ==
+                         pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_FOCUSED)), None))
 
         tree = [describe(node, depth) for node, depth in walk(app)]
         if tree_file:
@@ -141,14 +149,19 @@ def main():
         check(query.getRole() == pyatspi.ROLE_TEXT and query.name == 'Search for:',
               'the focused query field is announced as "Search for:"')
         check(find(frame, pyatspi.ROLE_COMBO_BOX, 'Search for:') is not None, 'the query box is "Search for:"')
+        # A combo box's name is its current item on this desktop; its caption comes as the label beside it.
+        collection = find(frame, pyatspi.ROLE_COMBO_BOX, 'Web Pages')
+        check(collection is not None and 'Search for:' in labelled_by(collection),
+              'the collection box "Web Pages" is labelled "Search for:"')
         limit = find(frame, pyatspi.ROLE_TEXT, 'Limit search to \u2026 seconds')
         check(limit is not None and text_of(limit) == '45', 'the time limit is "Limit search to \u2026 seconds", 45')
         for engine in ['Alta Vista:', 'Excite:', 'Infoseek:', 'Lycos:', 'Magellan:']:
             check(find(frame, pyatspi.ROLE_LABEL, engine + ' Waiting.') is not None,
                   'the status line reads "%s Waiting." as one line' % engine)
-        remaining = find(frame, pyatspi.ROLE_LABEL, 'Remaining Time')
-        links = find(frame, pyatspi.ROLE_LABEL, 'Total Links Found')
-        check(remaining is not None and links is not None, 'the counters are "Remaining Time", "Total Links Found"')
+        # The counter, not its caption beside it: the one that has a value.
+        remaining = next((n for n, _ in walk(frame) if n.name == 'Remaining Time' and value_of(n) is not None), None)
+        links = next((n for n, _ in walk(frame) if n.name == 'Total Links Found' and value_of(n) is not None), None)
+        check(remaining is not None and links is not None, 'the counters with their numbers are "Remaining Time", "Total Links Found"')
 
         # Changes are announced as the texts change.
         send('status 0 Connection refused.')
@@ -159,7 +172,8 @@ def main():
             del events[:]
             send(command)
             wait_for('the new number announced', lambda: any(e[1] == counter.name and 'value' in e[0] for e in events))
-            check(value_of(counter) == number, '"%s" announces its new value %d' % (counter.name, number))
+            check(value_of(counter) == number, '"%s" announces its new value %d (reads %s)'
+                  % (counter.name, number, value_of(counter)))
         send('time ')
         send('links ')
         send('status 0 Waiting.')
