@@ -4,10 +4,12 @@
 //   status N TEXT   the status line of engine N      time TEXT / links TEXT   the counters
 //   box TEXT        a message box, shown after the answer    about   the About window
 //   progress N      the progress window at N percent          no-engines   every engine unchecked
+//   help NAME       F1 on the control NAME (enabled, on its tab, given the focus)
 #include "support/TestSupport.h"
 
 #include "base/state/SearchState.h"
 #include "gui/ClassicLook.h"
+#include "gui/ContextHelp.h"
 #include "gui/Form1.h"
 #include "gui/MessageBox.h"
 #include "gui/OpenDocument.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -41,6 +44,13 @@ void Run(Form1 &form, const QString &line)
     else if (command == QLatin1String("progress")) {
         form.OpenProgress();
         form.SetProgress(rest.toInt());
+    } else if (command == QLatin1String("help") && form.findChild<QWidget *>(rest)) {
+        auto *control = form.findChild<QWidget *>(rest);
+        auto *tabs = form.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        tabs->setCurrentIndex(tabs->widget(1)->isAncestorOf(control) ? 1 : 0);
+        control->setEnabled(true);
+        control->setFocus(Qt::TabFocusReason);
+        ContextHelp::ShowFocusedTopic();
     } else if (command == QLatin1String("no-engines")) {
         for (const EngineRow &row : EngineTable())
             form.findChild<QCheckBox *>(QLatin1String(row.window.checkBox))->setChecked(false);
