@@ -264,6 +264,73 @@ private slots:
             QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"Please enter a query."}));
     }
 
+    void enterSearchesFromTheFirstTab_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("searches");
+        QTest::newRow("query box, Return") << "cboSearch" << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("query box, keypad Enter") << "cboSearch" << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+                                                 << true;
+        QTest::newRow("an option button") << "optExact" << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("query box, Ctrl+Return") << "cboSearch" << int(Qt::Key_Return) << int(Qt::ControlModifier)
+                                                << false;
+        QTest::newRow("time limit on the Options tab") << "txtMax" << int(Qt::Key_Return) << int(Qt::NoModifier)
+                                                       << false;
+        QTest::newRow("engine check box on the Options tab") << "chkLycos" << int(Qt::Key_Return)
+                                                             << int(Qt::NoModifier) << false;
+    }
+    void enterSearchesFromTheFirstTab()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, searches);
+        Window w;
+        for (QCheckBox *engine : w.ui.engineCheck)
+            engine->setChecked(false); // nothing leaves the machine
+        w.ui.cboSearch->setEditText(QStringLiteral("cats"));
+        auto *target = Find<QWidget>(w.form.get(), qPrintable(focus));
+        w.ui.SSTab1->setCurrentIndex(w.ui.SSTab1->widget(1)->isAncestorOf(target) ? 1 : 0);
+        target->setFocus(Qt::TabFocusReason);
+        QSignalSpy clicks(w.ui.cmdFind, &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicks.count(), searches ? 1 : 0);
+        QCOMPARE(w.form->windowTitle(),
+                 searches ? QStringLiteral("Trawlix - [Searching for: cats]") : QStringLiteral("Trawlix"));
+        QCOMPARE(w.ui.cboSearch->currentText(), QStringLiteral("cats"));
+    }
+
+    void findItIsDrawnAsTheDefaultButton()
+    {
+        Window w;
+        const QList<QPushButton *> buttons = w.form->findChildren<QPushButton *>();
+        auto defaults = [&buttons] {
+            QStringList names;
+            for (QPushButton *button : buttons) {
+                if (button->isDefault())
+                    names << button->objectName();
+            }
+            return names;
+        };
+        QCOMPARE(defaults(), Strings({"cmdFind"}));
+        // A focused button is drawn as the default while it has the focus, since Enter clicks it then.
+        w.ui.cmdMinimize->setFocus(Qt::TabFocusReason);
+        QCOMPARE(defaults(), Strings({"cmdMinimize"}));
+        w.ui.optAll->setFocus(Qt::TabFocusReason);
+        QCOMPARE(defaults(), Strings({"cmdFind"}));
+        // On the Options tab nothing is the default.
+        w.ui.SSTab1->setCurrentIndex(1);
+        w.ui.txtMax->setFocus(Qt::TabFocusReason);
+        QCOMPARE(defaults(), QStringList{});
+        w.ui.cmdRestore->setFocus(Qt::TabFocusReason);
+        QCOMPARE(defaults(), Strings({"cmdRestore"}));
+        w.ui.SSTab1->setCurrentIndex(0);
+        w.ui.cboSearch->setFocus(Qt::TabFocusReason);
+        QCOMPARE(defaults(), Strings({"cmdFind"}));
+    }
+
     void enterClicksTheAboutWindowsOk()
     {
         Window w;
@@ -319,6 +386,34 @@ private slots:
         QTest::keyClick(focus, Qt::Key_Return);
         QVERIFY(!box->isVisible());
         QCOMPARE(AnswerOf(*box), BoxAnswer::Yes);
+    }
+
+    void messageBoxIsAsWideAsItsTitleNeeds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("question");
+        QTest::newRow("No links found!") << "No links found!" << false;
+        QTest::newRow("a short question") << "Go?" << true;
+        QTest::newRow("a one-letter text") << "x" << false;
+    }
+    void messageBoxIsAsWideAsItsTitleNeeds()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, question);
+        const std::unique_ptr<QMessageBox> box =
+            BuildMessageBox(nullptr, {text, question ? BoxButtons::YesNo : BoxButtons::Ok});
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Trawlix"));
+        // The title in bold, with an icon and three title-bar buttons of at least 16 pixels beside it.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+        QVERIFY2(box->width() >= title + 4 * 16, qPrintable(QStringLiteral("%1 wide").arg(box->width())));
+        QVERIFY(box->width() >= TitleBarWidth(box->windowTitle()));
+        // Only as much wider as the title needs.
+        QVERIFY(box->width() <= TitleBarWidth(box->windowTitle()) + 100);
+        box->buttons().first()->click();
     }
 
     void messageBoxesRunToTheButtonsAnswer_data()
@@ -391,6 +486,54 @@ private slots:
         QTest::keyClick(popup, Qt::Key_Escape);
         QTRY_VERIFY(!HelpPopup());
         QCOMPARE(QApplication::focusWidget() == target || target->isAncestorOf(QApplication::focusWidget()), true);
+    }
+
+    void helpPopUpHangsBesideItsControlOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QPoint>("windowAt");
+        QTest::newRow("Add 30 Sec., window at its place") << "cmdAdd" << 0 << QPoint(-1, -1);
+        QTest::newRow("Add 30 Sec., window at the screen's left edge") << "cmdAdd" << 0 << QPoint(0, 0);
+        QTest::newRow("Find It!, window at the screen's right edge") << "cmdFind" << 0 << QPoint(1, 0);
+        QTest::newRow("Restore, window at the screen's foot") << "cmdRestore" << 1 << QPoint(1, 1);
+        QTest::newRow("time limit, window at its place") << "txtMax" << 1 << QPoint(-1, -1);
+    }
+    void helpPopUpHangsBesideItsControlOnTheScreen()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, tab);
+        QFETCH(QPoint, windowAt);
+        Window w;
+        const QRect screen = w.form->screen()->availableGeometry();
+        if (windowAt.x() >= 0) // 0: at the screen's left or top edge, 1: at its right or bottom edge
+            w.form->move(windowAt.x() ? screen.right() + 1 - w.form->frameGeometry().width() : screen.left(),
+                         windowAt.y() ? screen.bottom() + 1 - w.form->frameGeometry().height() : screen.top());
+        w.ui.SSTab1->setCurrentIndex(tab);
+        auto *target = Find<QWidget>(w.form.get(), qPrintable(control));
+        target->setEnabled(true); // Add 30 Sec. as during a search
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_F1);
+        QWidget *popup = HelpPopup();
+        QVERIFY(popup);
+        const QRect shown = popup->frameGeometry();
+        const QRect place(target->mapToGlobal(QPoint(0, 0)), target->size());
+        const QString where = QStringLiteral("pop-up %1,%2 %3x%4, control %5,%6 %7x%8, screen %9x%10")
+                                  .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                  .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
+                                  .arg(screen.width()).arg(screen.height());
+        QVERIFY2(screen.contains(shown), qPrintable(where));
+        // Beside the control: just below or above it, and reaching over it sideways.
+        const bool below = shown.top() > place.bottom() && shown.top() - place.bottom() <= 4;
+        const bool above = shown.bottom() < place.top() && place.top() - shown.bottom() <= 4;
+        QVERIFY2(below || above, qPrintable(where));
+        QVERIFY2(shown.left() <= place.left() + 1 && shown.right() >= place.left(), qPrintable(where));
+        // Not off the window's left edge where there is room on the screen.
+        if (w.form->frameGeometry().left() >= screen.left())
+            QVERIFY2(shown.left() >= w.form->frameGeometry().left(), qPrintable(where));
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QTRY_VERIFY(!HelpPopup());
     }
 
     void f1OnAControlWithoutTopicShowsNothing()

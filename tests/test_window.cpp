@@ -199,6 +199,22 @@ private slots:
         QCOMPARE(f.ui.txtMax->text(), QStringLiteral("9"));
     }
 
+    void clickingIntoTheFieldSelectsItsText()
+    {
+        Window w;
+        Window &f = w;
+        f.ui.SSTab1->setCurrentIndex(1);
+        f.ui.txtMax->setText(QStringLiteral("120"));
+        f.ui.cmdRestore->setFocus();
+        // The click that gives the focus leaves the text selected; a second click places the cursor.
+        QTest::mouseClick(f.ui.txtMax, Qt::LeftButton, Qt::NoModifier, QPoint(4, f.ui.txtMax->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), f.ui.txtMax);
+        QCOMPARE(f.ui.txtMax->selectedText(), QStringLiteral("120"));
+        QTest::mouseClick(f.ui.txtMax, Qt::LeftButton, Qt::NoModifier, QPoint(4, f.ui.txtMax->height() / 2));
+        QVERIFY(!f.ui.txtMax->hasSelectedText());
+        QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+    }
+
     void aboutIsLoadedOnce()
     {
         Window w;

@@ -4,12 +4,23 @@
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QWhatsThis>
 #include <QWidget>
 
 namespace ContextHelp {
 
-void SetTopic(QWidget *control, int topic) { control->setProperty("helpTopic", topic); }
+namespace {
+// Qt's help pop-up while it shows.
+QWidget *ShownPopup()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QWhatsThat") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+} // namespace
 
 QMap<int, QString> ReadHelpFile(const QString &path)
 {
@@ -57,7 +68,24 @@ QWidget *ShowFocusedTopic()
         return nullptr;
     QWhatsThis::showText(control->mapToGlobal(QPoint(control->width() / 2, control->height())), control->whatsThis(),
                          control);
+    // Qt centres the pop-up under the point, which puts it far off to the left of a control near a window's left
+    // edge; it is moved to hang below the control instead.
+    if (QWidget *popup = ShownPopup())
+        popup->move(PlaceBeside(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()), popup->size(),
+                                control->screen()->availableGeometry()));
     return control;
+}
+
+QPoint PlaceBeside(const QRect &control, const QSize &popup, const QRect &screen)
+{
+    constexpr int kGap = 2;
+    int x = control.left();
+    int y = control.bottom() + 1 + kGap;
+    if (y + popup.height() > screen.bottom() + 1)
+        y = control.top() - kGap - popup.height();
+    x = qBound(screen.left(), x, qMax(screen.left(), screen.right() + 1 - popup.width()));
+    y = qBound(screen.top(), y, qMax(screen.top(), screen.bottom() + 1 - popup.height()));
+    return {x, y};
 }
 
 } // namespace ContextHelp

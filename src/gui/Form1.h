@@ -7,22 +7,21 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 
-class QAction;
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
 class FrmAbout;
 class FrmParse;
 class SearchRun;
 
-// The main window: the controls of both tabs and the menus. A search runs in SearchRun, which reads the options
-// from these controls and shows its progress on them through SearchWindow. Controls are found by object name.
+namespace Ui {
+class Form1;
+}
+
+// The main window: the controls of both tabs and the menus, laid out in Form1.ui. A search runs in SearchRun,
+// which reads the options from these controls and shows its progress on them through SearchWindow. Controls are
+// found by object name.
 class Form1 : public QMainWindow, public SearchWindow {
     Q_OBJECT
 public:
@@ -60,50 +59,26 @@ private slots:
     void on_cmdMinimize_clicked();
     void on_mnuExit_triggered();
     void on_mnuAbout_triggered();
-    void on_txtMax_textChanged(const QString &text);
     void on_cmdSaveSettings_clicked();
     void on_cmdRestore_clicked();
     void on_Command1_clicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void BuildMenus();
-    void BuildSearchTab(QWidget *page);
-    void BuildOptionsTab(QWidget *page);
+    void FitToToday();
     void SetTabOrder();
+    void UpdateDefaultButton();
     void LoadSettings();
-    void txtMax_GotFocus();
-    void txtMax_LostFocus();
 
+    std::unique_ptr<Ui::Form1> ui;
     SearchRun *m_run = nullptr;
-
-    QAction *mnuExit = nullptr;
-    QAction *mnuAbout = nullptr;
-    QTabWidget *SSTab1 = nullptr;
-
-    QComboBox *cboSearch = nullptr;
-    QRadioButton *optAll = nullptr;
-    QRadioButton *optExact = nullptr;
-    QRadioButton *optAny = nullptr;
-    QPushButton *cmdFind = nullptr;
-    QPushButton *cmdStop = nullptr;
-    QPushButton *cmdMinimize = nullptr;
-    QPushButton *cmdAdd = nullptr;
-    QLabel *lblTime = nullptr;
-    QLabel *Label13 = nullptr;
-
-    QComboBox *cboCol = nullptr;
-    QCheckBox *chkMinimize = nullptr;
-    QLineEdit *txtMax = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *cmdSaveSettings = nullptr;
-    QPushButton *cmdRestore = nullptr;
 
     // The engine controls in EngineTable order.
     std::array<QCheckBox *, EngineCount> m_engineCheck{};
+    std::array<QLabel *, EngineCount> m_engineTitle{};
     std::array<QLabel *, EngineCount> m_engineStatus{};
 
     QPointer<FrmAbout> m_about;

@@ -2,14 +2,18 @@
 
 #include <QDialog>
 
-class QLabel;
-class QPushButton;
+#include <memory>
+
+namespace Ui {
+class FrmAbout;
+}
 
 // The About window: created at the first About command, hidden by OK, kept until the program ends.
 class FrmAbout : public QDialog {
     Q_OBJECT
 public:
     explicit FrmAbout(QWidget *owner);
+    ~FrmAbout() override;
 
     // How often the window has loaded: once, at its first showing.
     int loadCount() const { return m_loads; }
@@ -17,8 +21,6 @@ public:
 private:
     void Load();
 
-    QLabel *Label1 = nullptr;
-    QLabel *Label3 = nullptr;
-    QPushButton *Command1 = nullptr;
+    std::unique_ptr<Ui::FrmAbout> ui;
     int m_loads = 0;
 };

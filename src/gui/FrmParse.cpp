@@ -2,92 +2,31 @@
 
 #include "gui/ProgramFont.h"
 #include "gui/Twips.h"
-
-#include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
-#include <QProgressBar>
-#include <qdrawutil.h>
-
-namespace {
-// A gauge that fills smoothly: a sunken track with a solid bar in the selection colour.
-class SmoothGauge : public QProgressBar {
-public:
-    using QProgressBar::QProgressBar;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        qDrawShadePanel(&painter, rect(), palette(), true, 1, &palette().brush(QPalette::Button));
-        const QRect track = rect().adjusted(2, 2, -2, -2);
-        const qint64 span = qint64(maximum()) - minimum();
-        if (span <= 0)
-            return;
-        const int filled = int(track.width() * (qint64(value()) - minimum()) / span);
-        painter.fillRect(QRect(track.topLeft(), QSize(filled, track.height())), palette().brush(QPalette::Highlight));
-    }
-};
-
-// The percentage keeps its cyan, with a dark edge round every letter so it reads on the filled bar and on the
-// empty track alike.
-class OutlinedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QFontMetrics metrics(font());
-        const QRect box = contentsRect();
-        QPainterPath path;
-        path.addText(box.x() + (box.width() - metrics.horizontalAdvance(text())) / 2.0,
-                     box.y() + (box.height() + metrics.ascent() - metrics.descent()) / 2.0, font(), text());
-        painter.strokePath(path, QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.fillPath(path, palette().brush(QPalette::WindowText));
-    }
-};
-} // namespace
+#include "ui_FrmParse.h"
 
 FrmParse::FrmParse(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::FrmParse>())
 {
-    setObjectName(QStringLiteral("frmParse"));
     setFont(ProgramFont());
-    setWindowTitle(QStringLiteral("Preparing results..."));
-    setModal(false);
+    ui->setupUi(this);
 
-    auto *Label1 = new QLabel(QStringLiteral("Please wait while Trawlix prepares your search results."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    PlaceTwips(Label1, 108, 120, 4452, 192);
-
-    gDone = new SmoothGauge(this);
-    gDone->setObjectName(QStringLiteral("gDone"));
-    gDone->setRange(0, 100);
-    gDone->setValue(0);
-    gDone->setTextVisible(false); // the percentage is lblDone's
-    PlaceTwips(gDone, 120, 360, 4332, 360);
-
-    lblDone = new OutlinedLabel(QStringLiteral("0%"), gDone);
-    lblDone->setObjectName(QStringLiteral("lblDone"));
-    lblDone->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette cyan = lblDone->palette();
+    QPalette cyan = ui->lblDone->palette();
     cyan.setColor(QPalette::WindowText, QColor(0, 255, 255));
-    lblDone->setPalette(cyan);
+    ui->lblDone->setPalette(cyan);
+    ui->lblDone->setAttribute(Qt::WA_TranslucentBackground);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(13.8);
-    lblDone->setFont(font);
-    PlaceTwips(lblDone, 1920, 0, 396, 312);
-    lblDone->adjustSize();
+    ui->lblDone->setFont(font);
+    ui->lblDone->adjustSize();
 
-    connect(gDone, &QProgressBar::valueChanged, this, &FrmParse::gDone_Change);
+    connect(ui->gDone, &QProgressBar::valueChanged, this, &FrmParse::gDone_Change);
 
     setFixedSize(Px(4764), Px(828));
     PlaceOver(owner);
 }
+
+FrmParse::~FrmParse() = default;
 
 // Centred over the main window, title bar and borders included, wherever the window manager has put it.
 void FrmParse::PlaceOver(QWidget *owner)
@@ -102,14 +41,14 @@ void FrmParse::PlaceOver(QWidget *owner)
     move(over.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
-int FrmParse::Value() const { return gDone->value(); }
+int FrmParse::Value() const { return ui->gDone->value(); }
 
-void FrmParse::SetValue(int percent) { gDone->setValue(percent); }
+void FrmParse::SetValue(int percent) { ui->gDone->setValue(percent); }
 
 void FrmParse::gDone_Change()
 {
-    lblDone->setText(QString::number(gDone->value()) + QLatin1Char('%'));
-    lblDone->adjustSize();
+    ui->lblDone->setText(QString::number(ui->gDone->value()) + QLatin1Char('%'));
+    ui->lblDone->adjustSize();
     // Painted now, bar and percentage together: the build may run on for a while before the next event pass.
-    gDone->repaint();
+    ui->gDone->repaint();
 }

@@ -2,8 +2,12 @@
 
 #include "gui/ProgramFont.h"
 
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 // A Yes/No question has no way out but its two buttons, as on Windows: Escape does nothing and the title bar
@@ -27,6 +31,23 @@ protected:
 };
 } // namespace
 
+int TitleBarWidth(const QString &title)
+{
+    // The window manager draws the title in a font of its own, commonly the desktop's bold; the widest candidate
+    // is taken. Beside the title go the window's icon and up to three buttons, each about a line high and square.
+    int text = 0;
+    int line = 0;
+    for (QFont font : {QApplication::font(), QFontDatabase::systemFont(QFontDatabase::TitleFont),
+                       QFontDatabase::systemFont(QFontDatabase::GeneralFont)}) {
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        text = qMax(text, metrics.horizontalAdvance(title));
+        line = qMax(line, metrics.height());
+    }
+    const int button = line + 8;
+    return text + 4 * button + 24;
+}
+
 std::unique_ptr<QMessageBox> BuildMessageBox(QWidget *parent, const BoxRequest &request)
 {
     const bool question = request.buttons == BoxButtons::YesNo;
@@ -34,6 +55,10 @@ std::unique_ptr<QMessageBox> BuildMessageBox(QWidget *parent, const BoxRequest &
         request.icon == BoxIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, QStringLiteral("Trawlix"),
         request.text, question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
     box->setFont(ProgramFont());
+    // A box with a short text would be narrower than its title: a strut across the box keeps the title whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(TitleBarWidth(box->windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     if (question) {
         box->setDefaultButton(QMessageBox::Yes);
         box->setWindowFlags((box->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
