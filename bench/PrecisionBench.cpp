@@ -50,7 +50,7 @@ QList<Found> EngineAnswer(const QString &host, int engine, SearchMode mode, cons
         return found;
     const QByteArray page = Get(host, url->mid(QStringLiteral("http://").size() + host.size()).toLatin1());
     ScanAnswerText(ExtractionText(SplitLines(page).join()), EngineTable()[engine], [] { return Collection::WebPages; },
-                   [&](ResultEntry &e) { found << Found{e.Url, e.Title.section(" - ", 0, 0).trimmed()}; });
+                   [&](ResultEntry &e) { found << Found{e.Url, e.Title.split(' ').first()}; });
     return found;
 }
 
@@ -78,7 +78,7 @@ QList<QByteArray> Lines(const QString &program, const QStringList &arguments)
     QList<QByteArray> names;
     for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
         if (line.contains(" - "))
-            names << line.section(" - ", 0, 0).trimmed();
+            names << line.split(' ').first();
     return names;
 }
 } // namespace
@@ -103,8 +103,9 @@ int main(int argc, char *argv[])
     for (const QByteArray &line : judgmentsFile.readAll().split('\n')) {
         if (line.trimmed().isEmpty() || line.startsWith('#') || !line.contains(':'))
             continue;
-        const QList<QByteArray> relevant = line.section(':', 1).simplified().split(' ');
-        judged << qMakePair(QString::fromUtf8(line.section(':', 0, 0).trimmed()), QSet<QByteArray>(relevant.begin(), relevant.end()));
+        const qsizetype colon = line.indexOf(':');
+        const QList<QByteArray> relevant = line.mid(colon + 1).simplified().split(' ');
+        judged << qMakePair(QString::fromUtf8(line.left(colon).trimmed()), QSet<QByteArray>(relevant.begin(), relevant.end()));
     }
     QProcess service;
     if (host.isEmpty()) {

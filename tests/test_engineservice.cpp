@@ -265,7 +265,7 @@ private slots:
         QVERIFY(results.size() >= 2);
         for (const ResultEntry &e : results) {
             // The package's bug reports, titled with its name.
-            const QByteArray name = e.Url.mid(bugs.size()).section(';', 0, 0);
+            const QByteArray name = e.Url.mid(bugs.size()).split(';').first();
             QVERIFY2(e.Url.startsWith(bugs) && !name.isEmpty() && e.Url.endsWith(";dist=stable"), e.Url.constData());
             QVERIFY2(e.Title.startsWith(name + " - "), e.Title.constData());
         }
@@ -318,7 +318,7 @@ private slots:
         QFETCH(QByteArray, first);
         const QList<ResultEntry> results = Answer(engine, QStringLiteral("Any"), false, query);
         QVERIFY(!results.isEmpty());
-        QCOMPARE(results[0].Title.section(' ', 0, 0), first);
+        QCOMPARE(results[0].Title.split(' ').first(), first);
     }
 
     void rankingKnowsRolesAndUse()
@@ -492,7 +492,7 @@ private slots:
             QVERIFY(!finds(PortOf(service), "zebra"));
             QVERIFY(WriteFileBytes(catalogue, text + zebra));
             QTRY_VERIFY_WITH_TIMEOUT(finds(PortOf(service), "zebra"), 60000);
-            QVERIFY(Get(PortOf(service), "/cgi-bin/pursuit?query=dog").contains("dog-walker - "));
+            QVERIFY(Get(PortOf(service), "/Titles?qt=dog&col=WW").contains("dog-walker - "));
         }
         {
             // Changed while no service ran: the next one answers at once from the older index, without the new

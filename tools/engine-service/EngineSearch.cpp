@@ -15,8 +15,8 @@
 namespace {
 // How strongly each engine weighs a word found in each field (name, summary, long description, tags, provides,
 // section; 0: the engine does not search that field) and in a part of a compound word, its BM25 length
-// normalisation, and how much a package's standing (see Standing), popularity (see Popularity) and the
-// engine's leaning add to a relevance of 1 (the best match's). The five search different fields, so each
+// normalisation, by how much a package's standing (see Standing) and popularity (see Popularity) multiply its
+// relevance, and how much the engine's leaning adds to it (the best match's relevance is 1). The five search different fields, so each
 // finds some of what the others miss, and each puts its best matches first.
 struct EngineRanking {
     double weight[kFieldCount];
@@ -28,16 +28,19 @@ struct EngineRanking {
 };
 constexpr EngineRanking kRankings[5] = {
     // AltaVista: the full text, every field and the parts of words
-    {{1.0, 2.0, 1.0, 1.0, 1.0, 0.5}, 0.6, 0.5, 0.15, 0.15, 0.05},
+    {{1.0, 2.0, 1.0, 1.0, 1.0, 0.5}, 0.6, 0.5, 0.2, 0.2, 0.05},
     // Excite: names first, then summaries and long descriptions
-    {{3.0, 1.5, 1.0, 0.0, 1.0, 0.0}, 0.8, 0.75, 0.2, 0.2, 0.05},
+    {{3.0, 1.5, 1.0, 0.0, 1.0, 0.0}, 0.8, 0.75, 0.3, 0.2, 0.05},
     // Infoseek: name, summary, tags and what a package stands in for; what many use first
-    {{2.0, 2.0, 0.0, 1.5, 2.0, 0.0}, 1.0, 0.75, 0.25, 0.3, 0.05},
+    {{2.0, 2.0, 0.0, 1.5, 2.0, 0.0}, 1.0, 0.75, 0.3, 0.4, 0.05},
     // Lycos: titles and their short abstracts only, nothing else
     {{2.0, 3.0, 0.0, 0.0, 0.0, 0.0}, 0.0, 1.0, 0.1, 0.0, 0.05},
     // Magellan: the directory: its categories (tags, sections) and summaries
-    {{0.5, 2.0, 0.0, 2.5, 0.0, 1.0}, 0.5, 0.3, 0.2, 0.2, 0.05},
+    {{0.5, 2.0, 0.0, 2.5, 0.0, 1.0}, 0.5, 0.3, 0.3, 0.2, 0.05},
 };
+
+// What a library, data or documentation package's relevance counts for: people look for programs.
+constexpr double kServingOthers = 0.6;
 
 // Xapian stops looking at further candidates after this time: the query is bounded, the ranking may be rough.
 constexpr double kMatchSeconds = 0.3;
@@ -107,14 +110,22 @@ QList<QByteArray> QueryWords(const EngineRequest &request)
 // The fields' weights add up. (OP_MAX, counting the word once, is no option: Xapian 1.4.22's matcher reads a
 // posting list it has already freed when it prunes an OP_MAX branch under OP_AND_MAYBE or OP_AND in a query
 // that also holds a posting source, and the service died of it.)
-Xapian::Query WordQuery(const std::string &word, const std::string &stemmed, const EngineRanking &ranking)
+Xapian::Query WordQuery(const std::string &word, Xapian::Stem &stem, const EngineRanking &ranking)
 {
+    const std::string stemmed = stem(word);
     std::vector<Xapian::Query> fields;
     for (int f = 0; f < kFieldCount; ++f) {
         if (ranking.weight[f] > 0)
             fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT,
                                 Xapian::Query("Z" + FieldPrefix(Field(f)) + stemmed), ranking.weight[f]);
     }
+    // A tag says what a package does ("use::editing", "use::playing"); a query names who does it ("editor",
+    // "player").
+    const std::string doing = word.size() > 4 && (word.ends_with("er") || word.ends_with("or"))
+        ? stem(word.substr(0, word.size() - 2)) : std::string();
+    if (!doing.empty() && doing != stemmed && ranking.weight[int(Field::Tags)] > 0)
+        fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT, Xapian::Query("Z" + FieldPrefix(Field::Tags) + doing),
+                            ranking.weight[int(Field::Tags)]);
     if (ranking.part > 0) {
         fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT, Xapian::Query(kPartPrefix + word), ranking.part);
         if (stemmed != word)
@@ -159,7 +170,7 @@ Xapian::Query SearchQuery(const EngineRequest &request)
             if (seen.contains(word))
                 continue;
             seen.insert(word);
-            parts.push_back(WordQuery(Std(word), stem(Std(word)), ranking));
+            parts.push_back(WordQuery(Std(word), stem, ranking));
         }
         const Xapian::Query all(Xapian::Query::OP_AND, parts.begin(), parts.end());
         const Xapian::Query any(Xapian::Query::OP_OR, parts.begin(), parts.end());
@@ -295,9 +306,10 @@ QByteArray AnswerFor(const EngineRequest &request, const Xapian::Database &index
     const double best = matches.empty() ? 1 : qMax(matches.begin().get_weight(), 1e-9);
     for (auto it = matches.begin(); it != matches.end(); ++it) {
         const Xapian::Document document = it.get_document();
-        ranked.push_back({document, it.get_weight() / best + ranking.standing * ValueOf(document, kStandingSlot)
-                                        + ranking.popularity * ValueOf(document, kPopularitySlot)
-                                        + ranking.leaning * ValueOf(document, LeaningSlot(request.engine))});
+        const double standing = ValueOf(document, kStandingSlot);
+        const double use = (standing > 0 ? 1 + ranking.standing * standing : kServingOthers)
+            + ranking.popularity * ValueOf(document, kPopularitySlot);
+        ranked.push_back({document, it.get_weight() / best * use + ranking.leaning * ValueOf(document, LeaningSlot(request.engine))});
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
     if (ranked.size() > size_t(wanted))
