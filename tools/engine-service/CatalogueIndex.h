@@ -31,7 +31,8 @@ double Popularity(const Package &package);
 
 // Like the engines of the web, each engine's index lacks some of what the others hold, so that asking them
 // all finds more than asking one: every package but those that stand in for a common name is missing from one
-// engine (0 to 4), chosen by its name, and carries MissingTerm(engine).
+// engine (0 to 4), chosen by its name, and carries MissingTerm(engine). (Each engine leaves out a share of those
+// others when it ranks: see EngineSearch.)
 QList<int> MissingFrom(const Package &package);
 std::string MissingTerm(int engine);
 

@@ -39,6 +39,10 @@ constexpr EngineRanking kRankings[5] = {
     {{0.5, 2.0, 0.0, 2.5, 0.0, 1.0}, 0.5, 0.3, 0.3, 0.2, 0.05},
 };
 
+// The share of the packages that stand in for a common name (browsers, editors) each engine lacks, chosen by the
+// engine's leaning: so that the engines differ in what they find even where everyone looks.
+constexpr double kLackedShare = 0.2;
+
 // What a library, data or documentation package's relevance counts for: people look for programs.
 constexpr double kServingOthers = 0.6;
 
@@ -301,15 +305,18 @@ QByteArray AnswerFor(const EngineRequest &request, const Xapian::Database &index
     enquire.set_weighting_scheme(Xapian::BM25Weight(1.2, 0, 1, ranking.lengthNormalisation, 0.5));
     enquire.set_docid_order(Xapian::Enquire::ASCENDING); // ties in catalogue order, the same every time
     enquire.set_time_limit(kMatchSeconds);
-    const Xapian::MSet matches = enquire.get_mset(0, Xapian::doccount(qMin(kMaxResults, qMax(wanted, kCandidates))));
+    const Xapian::MSet matches = enquire.get_mset(0, Xapian::doccount(qMin(kMaxResults, qMax(wanted * 5 / 4 + 10, kCandidates))));
     std::vector<Ranked> ranked;
     const double best = matches.empty() ? 1 : qMax(matches.begin().get_weight(), 1e-9);
     for (auto it = matches.begin(); it != matches.end(); ++it) {
         const Xapian::Document document = it.get_document();
         const double standing = ValueOf(document, kStandingSlot);
+        const double leaning = ValueOf(document, LeaningSlot(request.engine));
+        if (standing > 1 && leaning < kLackedShare)
+            continue; // the engine lacks a share of the well-known packages too, as it lacks a fifth of the rest
         const double use = (standing > 0 ? 1 + ranking.standing * standing : kServingOthers)
             + ranking.popularity * ValueOf(document, kPopularitySlot);
-        ranked.push_back({document, it.get_weight() / best * use + ranking.leaning * ValueOf(document, LeaningSlot(request.engine))});
+        ranked.push_back({document, it.get_weight() / best * use + ranking.leaning * leaning});
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
     if (ranked.size() > size_t(wanted))
