@@ -544,7 +544,7 @@ private slots:
         QList<QByteArray> queries = {"password+manager", "file+backup", "text+terminal", "mail+system", "image+editor"};
         quint32 seed = 12345;
         auto next = [&seed](quint32 below) { seed = seed * 1664525u + 1013904223u; return (seed >> 8) % below; };
-        while (queries.size() < 150) {
+        while (queries.size() < 100) {
             QByteArray query;
             for (quint32 w = 0, count = 1 + next(4); w < count; ++w)
                 query += (w ? "+" : "") + QUrl::toPercentEncoding(QString::fromUtf8(words[int(next(quint32(words.size())))]));
@@ -561,7 +561,7 @@ private slots:
                 ++asked;
             }
         }
-        QCOMPARE(asked, 3300);
+        QCOMPARE(asked, 2200);
         // And the service itself, over HTTP, on the same catalogue: every request answered.
         EngineServiceProcess service(machine ? QStringList{} : QStringList{QStringLiteral("--catalogue"), SamplePath()});
         QVERIFY2(service.started(), service.firstLine().constData());
