@@ -35,8 +35,8 @@ constexpr EngineRanking kRankings[5] = {
     {{2.0, 2.0, 0.0, 1.5, 2.0, 0.0}, 1.0, 0.75, 0.3, 0.4, 0.05},
     // Lycos: titles and their short abstracts only, nothing else
     {{2.0, 3.0, 0.0, 0.0, 0.0, 0.0}, 0.0, 1.0, 0.1, 0.0, 0.05},
-    // Magellan: the directory: its categories (tags, sections) and summaries
-    {{0.5, 2.0, 0.0, 2.5, 0.0, 1.0}, 0.5, 0.3, 0.3, 0.2, 0.05},
+    // Magellan: the directory: its categories (tags, sections) and summaries, and picks of its own among them
+    {{0.5, 2.0, 0.0, 2.5, 0.0, 1.0}, 0.5, 0.3, 0.3, 0.2, 0.4},
 };
 
 // The share of the packages that stand in for a common name (browsers, editors) each engine lacks, chosen by the
