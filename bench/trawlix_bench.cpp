@@ -2,6 +2,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/trawlix_bench
 #include "AnswerPages.h"
 #include "ResultsBench.h"
+#include "ServiceBench.h"
 #include "base/files/ProgramDir.h"
 #include "base/state/SearchState.h"
 #include "base/files/TextFile.h"
@@ -26,19 +27,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <QDirIterator>
-#include <QSet>
-
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -160,92 +152,6 @@ qint64 PlainScan(const QByteArray &content, const QByteArray &marker)
         return true;
     });
     return count;
-}
-// The engine service under load: plain blocking sockets, one thread per connection, so the client's own
-// event loop takes no part in the figures.
-QByteArray Fetch(quint16 port, const QByteArray &target, int timeoutSec = 120)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return {};
-    timeval limit{timeoutSec, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QByteArray answer;
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-        const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: bench.example\r\n\r\n";
-        if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
-            char buffer[65536];
-            ssize_t n;
-            while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-                answer.append(buffer, n);
-        }
-    }
-    ::close(fd);
-    return answer;
-}
-
-// The request targets of the five engines for words in the "any of the words" mode, as the client sends them.
-QList<QByteArray> AnyWordTargets(const QByteArray &plusJoined)
-{
-    return {"/cgi-bin/query?pg=q&what=web&fmt=.&q=" + plusJoined,
-            "/search.gw?search=" + plusJoined + "&collection=web&display=html2%2Clb",
-            "/Titles?qt=" + plusJoined + "&col=WW&sv=IS&lk=noframes",
-            "/cgi-bin/pursuit?query=" + plusJoined,
-            "/searcher.cgi?query=" + plusJoined + "&onlyrr=0&q.x=39&q.y=15"};
-}
-
-struct LoadFigures {
-    double perSecond = 0;
-    int failed = 0;
-};
-
-// `connections` clients at once, each sending its share of `requests` one after another.
-LoadFigures Load(quint16 port, const QList<QByteArray> &targets, int connections, int requests)
-{
-    std::atomic<int> failed{0};
-    QElapsedTimer wall;
-    wall.start();
-    std::vector<std::thread> clients;
-    for (int c = 0; c < connections; ++c) {
-        clients.emplace_back([&, c] {
-            for (int i = c; i < requests; i += connections) {
-                if (!Fetch(port, targets[i % targets.size()], 30).startsWith("HTTP/1.1 200 "))
-                    ++failed;
-            }
-        });
-    }
-    for (std::thread &t : clients)
-        t.join();
-    return {requests / (wall.nsecsElapsed() / 1e9), failed.load()};
-}
-
-qint64 FolderBytes(const QString &path)
-{
-    qint64 total = 0;
-    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        total += it.fileInfo().size();
-    }
-    return total;
-}
-
-// Starts the service with its index in `indexDir` and returns the milliseconds until it listens (0: it did not).
-double StartToListening(const QString &indexDir)
-{
-    QElapsedTimer started;
-    started.start();
-    QProcess service;
-    service.start(QStringLiteral(TRAWLIX_ENGINES_BINARY), {QStringLiteral("--index"), indexDir});
-    const bool listening = service.waitForReadyRead(300000) && service.readLine().startsWith("Listening");
-    const double ms = started.nsecsElapsed() / 1e6;
-    service.terminate();
-    service.waitForFinished(5000);
-    return listening ? ms : 0;
 }
 } // namespace
 
@@ -399,7 +305,7 @@ int main(int argc, char *argv[])
 
     // A whole search against the local engine service: five engines, 100 results each.
     QProcess service;
-    service.start(QStringLiteral(TRAWLIX_ENGINES_BINARY), {QStringLiteral("--results"), QStringLiteral("100")});
+    service.start(EnginesBinary(), {QStringLiteral("--results"), QStringLiteral("100")});
     service.waitForReadyRead(120000);
     const QString host = QStringLiteral("127.0.0.1:")
         + QRegularExpression(QStringLiteral(":(\\d+)")).match(QString::fromLatin1(service.readLine())).captured(1);
@@ -425,51 +331,9 @@ int main(int argc, char *argv[])
     Row("start-up to the window shown", startUpMs, "ms");
     Row("resident memory, idle after start-up", idleMiB, "MiB");
     Row("resident memory, at the end of the search", ResidentMiB(), "MiB");
-    // The engine service alone, under load.
-    const quint16 servicePort = host.section(QLatin1Char(':'), 1).toUShort();
-    const QList<QByteArray> typical = AnyWordTargets("web+browser");
-    Fetch(servicePort, typical[0]); // warm
-    const LoadFigures one = Load(servicePort, typical, 1, 300);
-    const LoadFigures ten = Load(servicePort, typical, 10, 2000);
-    Row("engine service: requests/s, typical query, 1 connection", one.perSecond, "/s");
-    Row("engine service: requests/s, typical query, 10 connections", ten.perSecond, "/s", "300/s or more");
-    const LoadFigures crowd = Load(servicePort, typical, 500, 2000);
-    Row("engine service: failed requests at 1 and 10 connections", one.failed + ten.failed, "", "none");
-    Row("engine service: failed of 2,000 requests, 500 connections", crowd.failed, "", "none");
-    {
-        // A thousand distinct words that the catalogue's descriptions use: the hardest case for "any word".
-        QProcess apt;
-        apt.start(QStringLiteral("apt-cache"), {QStringLiteral("dumpavail")});
-        apt.waitForFinished(120000);
-        QSet<QByteArray> seen;
-        QByteArray longQuery;
-        for (const QByteArray &line : apt.readAllStandardOutput().split('\n')) {
-            if (!line.startsWith("Description: "))
-                continue;
-            for (const QByteArray &word : line.mid(13).toLower().split(' ')) {
-                if (seen.size() < 1000 && word.size() > 2
-                    && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })
-                    && !seen.contains(word)) {
-                    seen.insert(word);
-                    longQuery += (longQuery.isEmpty() ? "" : "+") + word;
-                }
-            }
-        }
-        double longest = 0;
-        for (const QByteArray &target : AnyWordTargets(longQuery)) {
-            QElapsedTimer one;
-            one.start();
-            Fetch(servicePort, target);
-            longest = qMax(longest, one.nsecsElapsed() / 1e6);
-        }
-        Row("engine service: longest request, 1,000-word query", longest, "ms", "under 1 s");
-    }
-    {
-        QTemporaryDir indexDir;
-        Row("engine service: start to listening, index built anew", StartToListening(indexDir.path()), "ms");
-        Row("engine service: start to listening, index on disk", StartToListening(indexDir.path()), "ms");
-        Row("engine service: index size on disk", FolderBytes(indexDir.path()) / 1048576.0, "MiB");
-    }
+    // The engine service alone.
+    ServiceRows(host.section(QLatin1Char(':'), 1).toUShort(),
+                [](const char *what, double value, const char *unit, const char *aim) { Row(what, value, unit, aim); });
     service.terminate();
     service.waitForFinished(5000);
     return 0;

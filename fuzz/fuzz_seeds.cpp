@@ -56,5 +56,10 @@ int main(int argc, char *argv[])
     for (const char *request : {"GET /search?q=a+b HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
                                 "GET / HTTP/1.0\r\n\r\n", "POST /x HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc"})
         ok = ok && Write(dir, QStringLiteral("fuzz_httprequest"), n++, request);
+    n = 0;
+    for (const char *target : {"/cgi-bin/query?pg=q&what=web&fmt=.&q=red+dog", "/search.gw?search=%2Bweb+%2Bbrowser&collection=news",
+                               "/Titles?qt=%22big+red+dog%22&col=WW&sv=IS&lk=noframes", "/cgi-bin/pursuit?query=torrent&matchmode=and",
+                               "/searcher.cgi?query=password+manager&onlyrr=0", "/Titles?qt=%2B%2B+%22&col=NN"})
+        ok = ok && Write(dir, QStringLiteral("fuzz_enginequery"), n++, target);
     return ok ? 0 : 1;
 }

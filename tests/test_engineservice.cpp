@@ -4,9 +4,10 @@
 #include "support/TestSupport.h"
 
 #include "CatalogueIndex.h"
+#include "EngineResponder.h"
 #include "EngineSearch.h"
-#include "EngineServer.h"
 #include "EngineSettings.h"
+#include "base/engines/EngineRequests.h"
 #include "base/files/TextFile.h"
 #include "base/results/AnswerScan.h"
 
@@ -16,7 +17,9 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QTcpSocket>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <csignal>
 
@@ -41,33 +44,23 @@ QList<ResultEntry> Scan(int engine, bool usenet, const QByteArray &page)
     return taken;
 }
 
+// The request target the client sends to the engine for the mode and collection, as the client builds it; empty
+// when the client asks the engine nothing for them. `query` is already encoded ("big+red+dog").
+QByteArray Target(int engine, SearchMode mode, bool usenet, const QByteArray &query)
+{
+    const std::optional<QString> url = RequestUrl(EngineTable()[engine], [mode](SearchMode m) { return m == mode; },
+                                                  usenet ? 1 : 0, QStringLiteral("h"), QString::fromLatin1(query));
+    return url ? url->mid(QStringLiteral("http://h").size()).toLatin1() : QByteArray();
+}
+
 QByteArray Target(int engine, const QString &mode, bool usenet, const QByteArray &query)
 {
-    QByteArray marked = query;
-    marked.replace("+", "+%2B");
-    const QByteArray col = usenet ? "news" : "web";
-    switch (engine) {
-    case 0:
-        if (mode == QLatin1String("Any")) return "/cgi-bin/query?pg=q&what=" + col + "&fmt=.&q=" + query;
-        if (mode == QLatin1String("All")) return "/cgi-bin/query?pg=aq&what=" + col + "&fmt=.&q=" + query + "&r=&d0&d1=";
-        return "/cgi-bin/query?pg=aq&what=" + col + "&fmt=.&q=%22" + query + "%22&r=&d0&d1=";
-    case 1:
-        if (mode == QLatin1String("Any")) return "/search.gw?search=" + query + "&collection=" + col + "&display=html2%2Clb";
-        if (mode == QLatin1String("All")) return "/search.gw?search=%2B" + marked + "&collection=" + col + "&showqbe=1&display=html2%2Clb";
-        return "/search.gw?search=%22" + query + "%22&collection=" + col + "&showqbe=1&display=html2%2Clb";
-    case 2: {
-        const QByteArray c = usenet ? "NN" : "WW";
-        if (mode == QLatin1String("Any")) return "/Titles?qt=" + query + "&col=" + c + "&sv=IS&lk=noframes";
-        if (mode == QLatin1String("All")) return "/Titles?qt=%2B" + marked + "&col=" + c + "&sv=IS&lk=noframes";
-        return "/Titles?qt=%22" + query + "%22&col=" + c + "&sv=IS&lk=noframes";
-    }
-    case 3:
-        return mode == QLatin1String("All") ? "/cgi-bin/pursuit?query=" + query + "&matchmode=and&minscore=.5&maxhits=10&terse=standard"
-                                              : "/cgi-bin/pursuit?query=" + query;
-    default:
-        return "/searcher.cgi?query=" + query + "&onlyrr=0&q.x=39&q.y=15";
-    }
+    return Target(engine, mode == QLatin1String("Exact") ? SearchMode::Exact
+                          : mode == QLatin1String("All") ? SearchMode::All
+                                                         : SearchMode::Any,
+                  usenet, query);
 }
+
 QByteArray Get(quint16 port, const QByteArray &target)
 {
     QTcpSocket socket;
@@ -248,7 +241,13 @@ private slots:
         // the web alone.
         const QList<ResultEntry> results = Answer(engine, QStringLiteral("Any"), false, "web+browser");
         QVERIFY(results.size() >= 3);
-        QCOMPARE(results[0].Url, QByteArray("https://swiftbrowse.example.org/"));
+        // (An engine that lacks the browser, as each lacks a share of the well-known packages, finds it nowhere.)
+        const QByteArray browser = "https://packages.debian.org/stable/swiftbrowse/";
+        const QList<ResultEntry> byName = Answer(engine, QStringLiteral("Any"), false, "swiftbrowse");
+        if (!byName.isEmpty() && byName[0].Url == browser)
+            QCOMPARE(results[0].Url, browser);
+        else
+            QVERIFY(std::none_of(results.begin(), results.end(), [&](const ResultEntry &e) { return e.Url == browser; }));
         // Scores fall from the first result down.
         for (qsizetype i = 1; i < results.size(); ++i)
             QVERIFY(results[i].Score.toInt() <= results[i - 1].Score.toInt());
@@ -267,50 +266,167 @@ private slots:
 
     void usenetArticlesOpenInABrowser()
     {
+        const QByteArray bugs = "https://bugs.debian.org/cgi-bin/pkgreport.cgi?pkg=";
         const QList<ResultEntry> results = Answer(0, QStringLiteral("Any"), true, "usenet");
         QVERIFY(results.size() >= 2);
         for (const ResultEntry &e : results) {
             // The package's bug reports, titled with its name.
-            const QByteArray name = e.Url.mid(QByteArray("https://bugs.debian.org/").size());
-            QVERIFY2(e.Url.startsWith("https://bugs.debian.org/") && !name.isEmpty(), e.Url.constData());
+            const QByteArray name = e.Url.mid(bugs.size()).split(';').first();
+            QVERIFY2(e.Url.startsWith(bugs) && !name.isEmpty() && e.Url.endsWith(";dist=stable"), e.Url.constData());
             QVERIFY2(e.Title.startsWith(name + " - "), e.Title.constData());
         }
-        // A package without a homepage is found on the web at its page in Debian's package directory.
-        QCOMPARE(Answer(0, QStringLiteral("Any"), true, "nntp+tools").first().Url, QByteArray("https://bugs.debian.org/nntp-tools"));
-        QCOMPARE(Answer(0, QStringLiteral("Any"), false, "nntp+tools").first().Url, QByteArray("https://packages.debian.org/nntp-tools"));
+        QCOMPARE(Answer(0, QStringLiteral("Any"), true, "nntp+tools").first().Url, bugs + "nntp-tools;dist=stable");
+        // On the web, each package is found at its own page in Debian's package directory.
+        QCOMPARE(Answer(0, QStringLiteral("Any"), false, "nntp+tools").first().Url,
+                 QByteArray("https://packages.debian.org/stable/nntp-tools/"));
+    }
+
+    void everyPackageHasAnAddressOfItsOwn()
+    {
+        // No address begins another's, though packages share a homepage ("dogwalker", "kennel", "websearch")
+        // or one's name begins another's ("red-c" and "red-dog-data"), so the results page keeps them all.
+        for (const bool usenet : {false, true}) {
+            QList<QByteArray> urls;
+            for (const ResultEntry &e : Answer(0, QStringLiteral("Any"), usenet, "role+a+the+of+for+and+to+red+dog+web", 1000))
+                urls << e.Url;
+            QVERIFY(urls.size() >= 25);
+            for (const QByteArray &a : urls)
+                for (const QByteArray &b : urls)
+                    QVERIFY2(&a == &b || !b.startsWith(a), (a + " begins " + b).constData());
+        }
+        // Descriptions are readable: no raw tags, the long description where there is one, and the home page.
+        for (const ResultEntry &e : Answer(0, QStringLiteral("Any"), false, "dog+web+torrent", 50))
+            QVERIFY2(!e.Description.contains("::"), e.Description.constData());
+        const QList<ResultEntry> swarm = Answer(0, QStringLiteral("Any"), false, "magnet");
+        QVERIFY(!swarm.isEmpty());
+        QVERIFY2(swarm[0].Description.contains("magnet links") && swarm[0].Description.contains("https://swarmget.example.org/"),
+                 swarm[0].Description.constData());
+    }
+
+    void whatTheCatalogueKnowsIsSearched_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("first");
+        // A part of a compound word: "torrent" in "BitTorrent", and the tag protocol::bittorrent as a word.
+        QTest::newRow("part of a word") << 0 << QByteArray("torrent") << QByteArray("swarmget");
+        QTest::newRow("part of a word, Infoseek") << 2 << QByteArray("torrent") << QByteArray("swarmget");
+        QTest::newRow("tag as a word") << 4 << QByteArray("bittorrent+downloading") << QByteArray("swarmget");
+        // Words of the long description only.
+        QTest::newRow("long description") << 0 << QByteArray("magnet+peers") << QByteArray("swarmget");
+        // The program before its data, which says the same words.
+        QTest::newRow("program before data") << 1 << QByteArray("big+red+dog") << QByteArray("dog-walker");
+    }
+    void whatTheCatalogueKnowsIsSearched()
+    {
+        QFETCH(int, engine);
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, first);
+        const QList<ResultEntry> results = Answer(engine, QStringLiteral("Any"), false, query);
+        QVERIFY(!results.isEmpty());
+        QCOMPARE(results[0].Title.split(' ').first(), first);
+    }
+
+    void rankingKnowsRolesAndUse()
+    {
+        auto package = [](const QByteArray &name, const QByteArray &section, const QByteArray &tags) {
+            Package p;
+            p.name = name;
+            p.section = section;
+            p.tags = tags;
+            return p;
+        };
+        // The role tag says what a package is; without one, its name and section do.
+        QCOMPARE(Standing(package("libreoffice-writer", "editors", "role::program")), 1.0);
+        QCOMPARE(Standing(package("fonts-thing", "fonts", "role::data")), 0.0);
+        QCOMPARE(Standing(package("foo-data", "games", "")), 0.0);
+        QCOMPARE(Standing(package("foo", "games", "role::shared-lib")), 0.0);
+        QCOMPARE(Standing(package("foo", "games", "")), 1.0);
+        // How many packages depend on one, counted over the catalogue's Depends, Pre-Depends and Recommends.
+        QList<Package> packages = ParseCatalogue("Package: a\nDepends: c (>= 1), d:any | e\n\nPackage: b\nPre-Depends: c\n"
+                                                 "Recommends: e [amd64]\n\nPackage: c\n\nPackage: e\n");
+        CountReverseDepends(packages);
+        QCOMPARE(packages[2].reverseDepends, 2);
+        QCOMPARE(packages[3].reverseDepends, 2);
+        QCOMPARE(packages[0].reverseDepends, 0);
+        QVERIFY(Popularity(packages[2]) > Popularity(packages[0]));
+        QCOMPARE(TagWords("works-with::image:raster, use::editing, implemented-in::c, role::program, game::board"),
+                 QByteArray("image raster editing game board"));
+        QVERIFY(WordParts("BitTorrent KeePassXC").contains("torrent"));
+        QVERIFY(WordParts("KeePassXC").contains("pass"));
+        QVERIFY(WordParts("qbittorrent").contains("torrent"));
+        QVERIFY(WordParts("dog").isEmpty());
+    }
+
+    void enginesDifferInWhatTheyFind()
+    {
+        // Each engine searches fields of its own and lacks a fifth of the packages: together they find more
+        // than any one of them.
+        QSet<QByteArray> together;
+        qsizetype most = 0;
+        for (int engine = 0; engine < 5; ++engine) {
+            QSet<QByteArray> found;
+            for (const ResultEntry &e : Answer(engine, QStringLiteral("Any"), false, "dog+web+search+game+magnet+editing", 1000))
+                found.insert(e.Url);
+            most = qMax(most, found.size());
+            together += found;
+        }
+        QVERIFY2(together.size() > most, qPrintable(QStringLiteral("%1 together, %2 at most").arg(together.size()).arg(most)));
     }
 
     void responses_data()
     {
-        QTest::addColumn<QByteArray>("request");
-        QTest::addColumn<QByteArray>("status");
-        QTest::newRow("engine request") << QByteArray("GET /Titles?qt=dog&col=WW&sv=IS&lk=noframes HTTP/1.1") << QByteArray("HTTP/1.1 200 OK");
-        QTest::newRow("unknown path") << QByteArray("GET /favicon.ico HTTP/1.1") << QByteArray("HTTP/1.1 404 Not Found");
-        QTest::newRow("path without its query") << QByteArray("GET /Titles HTTP/1.1") << QByteArray("HTTP/1.1 404 Not Found");
-        QTest::newRow("other method") << QByteArray("POST /Titles?qt=dog HTTP/1.1") << QByteArray("HTTP/1.1 405 Method Not Allowed");
-        QTest::newRow("garbage") << QByteArray("\x01\x02 nonsense") << QByteArray("HTTP/1.1 400 Bad Request");
-        QTest::newRow("empty") << QByteArray() << QByteArray("HTTP/1.1 400 Bad Request");
-        QTest::newRow("bad escapes") << QByteArray("GET /search.gw?search=%ZZ%&collection=web HTTP/1.0") << QByteArray("HTTP/1.1 200 OK");
-        QTest::newRow("head too large") << "GET /Titles?qt=" + QByteArray(70 * 1024, 'a') + " HTTP/1.1"
-                                        << QByteArray("HTTP/1.1 431 Request Header Fields Too Large");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<int>("status");
+        QTest::newRow("engine request") << QByteArray("GET") << QByteArray("/Titles?qt=dog&col=WW&sv=IS&lk=noframes") << 200;
+        QTest::newRow("unknown path") << QByteArray("GET") << QByteArray("/favicon.ico") << 404;
+        QTest::newRow("path without its query") << QByteArray("GET") << QByteArray("/Titles") << 404;
+        QTest::newRow("other method") << QByteArray("POST") << QByteArray("/Titles?qt=dog") << 405;
+        QTest::newRow("empty") << QByteArray("GET") << QByteArray() << 404;
+        QTest::newRow("bad escapes") << QByteArray("GET") << QByteArray("/search.gw?search=%ZZ%&collection=web") << 200;
         // A thousand words are answered; more are refused, however many the request holds.
-        QTest::newRow("1,000 words") << "GET /cgi-bin/pursuit?query=" + Words(1000) + " HTTP/1.1" << QByteArray("HTTP/1.1 200 OK");
-        QTest::newRow("1,001 words") << "GET /cgi-bin/pursuit?query=" + Words(1001) + " HTTP/1.1" << QByteArray("HTTP/1.1 414 URI Too Long");
-        QTest::newRow("30,000 words") << "GET /Titles?qt=" + QByteArray("a+").repeated(30000) + " HTTP/1.1"
-                                      << QByteArray("HTTP/1.1 414 URI Too Long");
-        QTest::newRow("1,001 words as a phrase") << "GET /Titles?qt=%22" + Words(1001) + "%22 HTTP/1.1"
-                                                 << QByteArray("HTTP/1.1 414 URI Too Long");
+        QTest::newRow("1,000 words") << QByteArray("GET") << "/cgi-bin/pursuit?query=" + Words(1000) << 200;
+        QTest::newRow("1,001 words") << QByteArray("GET") << "/cgi-bin/pursuit?query=" + Words(1001) << 414;
+        QTest::newRow("30,000 words") << QByteArray("GET") << "/Titles?qt=" + QByteArray("a+").repeated(30000) << 414;
+        QTest::newRow("1,001 words as a phrase") << QByteArray("GET") << "/Titles?qt=%22" + Words(1001) + "%22" << 414;
     }
     void responses()
     {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, target);
+        QFETCH(int, status);
+        EngineResponder responder(m_indexDir.filePath(QStringLiteral("sample")), 0, 1);
+        const HttpAnswer answer = responder.Respond(method, target);
+        QCOMPARE(answer.status, status);
+        QVERIFY(answer.body.endsWith("</html>\r\n"));
+    }
+
+    void malformedRequestsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("garbage") << QByteArray("\x01\x02 nonsense\r\n\r\n") << QByteArray("HTTP/1.1 400 ");
+        QTest::newRow("no version") << QByteArray("GET /Titles?qt=dog\r\n\r\n") << QByteArray("HTTP/1.1 400 ");
+        QTest::newRow("head too large") << "GET /Titles?qt=" + QByteArray(200 * 1024, 'a') + " HTTP/1.1\r\n\r\n"
+                                        << QByteArray("HTTP/1.1 414 ");
+        QTest::newRow("raw target kept") << QByteArray("GET /search.gw?search=%2Bdog+%2Bweb&collection=web HTTP/1.1\r\nHost: x\r\n\r\n")
+                                         << QByteArray("HTTP/1.1 200 ");
+    }
+    void malformedRequestsAreRefused()
+    {
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, status);
-        EngineServer server(m_indexDir.filePath(QStringLiteral("sample")), 0);
-        HttpRequestHead head;
-        const HttpRequestReader::Status read = ReadRequestHead(request + "\r\n\r\n", &head);
-        const QByteArray response = server.Respond(read, head);
-        QVERIFY2(response.startsWith(status + "\r\n"), response.left(60).constData());
-        QVERIFY(response.contains("\r\nContent-Length: "));
+        EngineServiceProcess service({QStringLiteral("--catalogue"), SamplePath()});
+        QVERIFY2(service.started(), service.firstLine().constData());
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), PortOf(service));
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(request);
+        QByteArray answer;
+        while (socket.waitForReadyRead(10000))
+            answer += socket.readAll();
+        QVERIFY2(answer.startsWith(status), answer.left(80).constData());
     }
 
     void indexKeptAndRebuiltWhenTheCatalogueChanges()
@@ -344,11 +460,122 @@ private slots:
         QCOMPARE(changed->packages, qlonglong(Sample().size() + 1));
         QVERIFY(changed->path != first->path);
         QVERIFY(!QFileInfo::exists(first->path));
-        QCOMPARE(QDir(indexes).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        const QDir folder(CatalogueFolder(indexes, catalogue));
+        QCOMPARE(folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{changed->name});
+
+        // Another catalogue has an index of its own beside it; neither removes the other's.
+        const QString other = root.filePath(QStringLiteral("other.txt"));
+        QVERIFY(WriteFileBytes(other, "Package: zebra-tool\nDescription: a new package\n"));
+        const auto second = EnsureIndex(indexes, other, say, &error);
+        QVERIFY2(second && second->built, qPrintable(error));
+        QVERIFY(CatalogueFolder(indexes, other) != folder.path());
+        QVERIFY(QFileInfo::exists(changed->path));
+        const auto firstAgain = EnsureIndex(indexes, catalogue, say, &error);
+        QVERIFY(firstAgain && !firstAgain->built);
+        QVERIFY(QFileInfo::exists(second->path));
 
         // A catalogue that cannot be read is said so.
         QVERIFY(!EnsureIndex(indexes, root.filePath(QStringLiteral("missing.txt")), say, &error));
         QVERIFY(error.contains(QLatin1String("missing.txt")));
+    }
+
+    void aChangedCatalogueIsIndexedWhileTheOldIndexAnswers()
+    {
+        QTemporaryDir root;
+        const QString catalogue = root.filePath(QStringLiteral("catalogue.txt"));
+        QByteArray text = ReadFileBytes(SamplePath());
+        QVERIFY(WriteFileBytes(catalogue, text));
+        const QStringList arguments = {QStringLiteral("--catalogue"), catalogue, QStringLiteral("--index"),
+                                       root.filePath(QStringLiteral("index")), QStringLiteral("--recheck"), QStringLiteral("1")};
+        auto finds = [](quint16 port, const QByteArray &query) {
+            return Get(port, "/cgi-bin/pursuit?query=" + query).contains("zebra-tool - ");
+        };
+        const QByteArray zebra = "\nPackage: zebra-tool\nDescription: stripes for every zebra\n";
+        {
+            // Changed while the service runs: it goes on answering, and finds the new package once indexed.
+            EngineServiceProcess service(arguments);
+            QVERIFY2(service.started(), service.firstLine().constData());
+            QVERIFY(!finds(PortOf(service), "zebra"));
+            QVERIFY(WriteFileBytes(catalogue, text + zebra));
+            QTRY_VERIFY_WITH_TIMEOUT(finds(PortOf(service), "zebra"), 60000);
+            QVERIFY(Get(PortOf(service), "/Titles?qt=dog&col=WW").contains("dog-walker - "));
+        }
+        {
+            // Changed while no service ran: the next one answers at once from the older index, without the new
+            // package, and with it once the changed catalogue is indexed.
+            QVERIFY(WriteFileBytes(catalogue, text + zebra + "\nPackage: okapi-tool\nDescription: an okapi helper\n"));
+            EngineServiceProcess service(arguments);
+            QVERIFY2(service.started(), service.firstLine().constData());
+            QByteArray said;
+            QTRY_VERIFY_WITH_TIMEOUT((said += service.process().readAllStandardError()).contains("older state"), 10000);
+            QVERIFY(finds(PortOf(service), "zebra"));
+            QTRY_VERIFY_WITH_TIMEOUT(Get(PortOf(service), "/cgi-bin/pursuit?query=okapi").contains("okapi-tool - "), 60000);
+            // The older index goes once the new one answers.
+            QTRY_COMPARE_WITH_TIMEOUT(QDir(CatalogueFolder(root.filePath(QStringLiteral("index")), catalogue))
+                                          .entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1, 60000);
+        }
+    }
+
+    void everyQueryIsAnswered()
+    {
+        // Queries made of the catalogue's own words, one to four, asked of every engine in every mode and
+        // collection the client asks: each one is answered with a page of at most the engine's results.
+        const bool machine = !QStandardPaths::findExecutable(QStringLiteral("apt-cache")).isEmpty();
+        QString error;
+        const auto index = EnsureIndex(machine ? MachineIndexRoot() : m_indexDir.filePath(QStringLiteral("sweep")),
+                                       machine ? QString() : SamplePath(), [](const QByteArray &) {}, &error);
+        QVERIFY2(index, qPrintable(error));
+        const Xapian::Database db(QFile::encodeName(index->path).toStdString());
+        QList<QByteArray> words;
+        for (const std::string prefix : {"D", "N"}) {
+            int n = 0;
+            for (auto t = db.allterms_begin(prefix); t != db.allterms_end(prefix); ++t)
+                if (n++ % (machine ? 23 : 1) == 0)
+                    words << QByteArray::fromStdString((*t).substr(1));
+        }
+        QVERIFY(words.size() >= 50);
+        struct Asked {
+            int engine;
+            SearchMode mode;
+            bool usenet;
+        };
+        QList<Asked> combinations;
+        for (int engine = 0; engine < 5; ++engine)
+            for (const SearchMode mode : {SearchMode::Any, SearchMode::All, SearchMode::Exact})
+                for (const bool usenet : {false, true})
+                    if (!Target(engine, mode, usenet, "x").isEmpty())
+                        combinations << Asked{engine, mode, usenet};
+        QCOMPARE(combinations.size(), 22);
+        // Queries that once brought the service down, then pseudo-random ones, the same every run.
+        QList<QByteArray> queries = {"password+manager", "file+backup", "text+terminal", "mail+system", "image+editor"};
+        quint32 seed = 12345;
+        auto next = [&seed](quint32 below) { seed = seed * 1664525u + 1013904223u; return (seed >> 8) % below; };
+        while (queries.size() < 100) {
+            QByteArray query;
+            for (quint32 w = 0, count = 1 + next(4); w < count; ++w)
+                query += (w ? "+" : "") + QUrl::toPercentEncoding(QString::fromUtf8(words[int(next(quint32(words.size())))]));
+            queries << query;
+        }
+        int asked = 0;
+        for (const QByteArray &query : queries) {
+            for (const Asked &a : combinations) {
+                const std::optional<EngineRequest> request = ParseRequest(Target(a.engine, a.mode, a.usenet, query));
+                QVERIFY(request);
+                const QByteArray page = AnswerFor(*request, db);
+                QVERIFY2(page.endsWith("</html>\r\n"), query.constData());
+                QVERIFY(Scan(a.engine, a.usenet, page).size() <= EngineResultCount(a.engine));
+                ++asked;
+            }
+        }
+        QCOMPARE(asked, 2200);
+        // And the service itself, over HTTP, on the same catalogue: every request answered.
+        EngineServiceProcess service(machine ? QStringList{} : QStringList{QStringLiteral("--catalogue"), SamplePath()});
+        QVERIFY2(service.started(), service.firstLine().constData());
+        for (int q = 0; q < 20; ++q)
+            for (const Asked &a : combinations) {
+                const QByteArray answer = Get(PortOf(service), Target(a.engine, a.mode, a.usenet, queries[q]));
+                QVERIFY2(answer.startsWith("HTTP/1.1 200 OK") && answer.endsWith("</html>\r\n"), queries[q].constData());
+            }
     }
 
     void servicesStartingTogetherIndexOnce()

@@ -1,13 +1,23 @@
 #include "support/EngineServiceProcess.h"
 
+#include <QDir>
 #include <QRegularExpression>
+#include <QStandardPaths>
+
+QString MachineIndexRoot()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        .filePath(QStringLiteral("trawlix-tests/engine-index"));
+}
 
 EngineServiceProcess::EngineServiceProcess(const QStringList &arguments)
 {
-    // The tests share one index folder in the build tree, so the machine's catalogue is indexed once.
     QStringList withIndex = arguments;
-    if (!withIndex.contains(QStringLiteral("--index")))
-        withIndex << QStringLiteral("--index") << QStringLiteral(TRAWLIX_TEST_INDEX_DIR);
+    if (!withIndex.contains(QStringLiteral("--index"))) {
+        withIndex << QStringLiteral("--index")
+                  << (withIndex.contains(QStringLiteral("--catalogue")) ? QStringLiteral(TRAWLIX_TEST_INDEX_DIR)
+                                                                        : MachineIndexRoot());
+    }
     m_process.start(QStringLiteral(TRAWLIX_ENGINES_BINARY), withIndex);
     if (!m_process.waitForStarted(10000))
         return;

@@ -4,8 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-// The local engine service run as a separate process on a free port of 127.0.0.1, with its index in the test
-// index folder unless the arguments name one.
+// Where the tests keep the index of the machine's catalogue: a folder of the user's cache, outside any build
+// folder, so that it is built once per machine and every build and clone reuses it.
+QString MachineIndexRoot();
+
+// The local engine service run as a separate process on a free port of 127.0.0.1. Unless the arguments name an
+// index folder, the machine's catalogue is indexed in MachineIndexRoot() and a catalogue file in the build
+// tree's test index folder (the service keeps each catalogue in a folder of its own there).
 class EngineServiceProcess {
 public:
     explicit EngineServiceProcess(const QStringList &arguments = {});

@@ -1,6 +1,7 @@
 #include "Catalogue.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSet>
 
@@ -26,6 +27,24 @@ QByteArray WithoutVersions(const QByteArray &list)
     }
     return out.simplified().replace(" ,", ",");
 }
+
+constexpr qsizetype kMaxLongDescription = 4096;
+
+// "a (>= 1), b:any | c" is a, b and c.
+void AddDependencies(const QByteArray &list, QList<QByteArray> &names)
+{
+    for (QByteArray name : WithoutVersions(list).replace('|', ',').split(',')) {
+        name = name.trimmed();
+        const qsizetype colon = name.indexOf(':');
+        if (colon >= 0)
+            name.truncate(colon);
+        const qsizetype bracket = name.indexOf('['); // architecture restrictions
+        if (bracket >= 0)
+            name = name.left(bracket).trimmed();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+}
 } // namespace
 
 QList<Package> ParseCatalogue(const QByteArray &text)
@@ -33,7 +52,7 @@ QList<Package> ParseCatalogue(const QByteArray &text)
     QList<Package> packages;
     QSet<QByteArray> seen;
     Package current;
-    QByteArray *continued = nullptr; // the field that continuation lines extend (only Tag is kept whole)
+    QByteArray *continued = nullptr; // the field that continuation lines extend
     qsizetype start = 0;
     while (start <= text.size()) {
         qsizetype end = text.indexOf('\n', start);
@@ -49,8 +68,9 @@ QList<Package> ParseCatalogue(const QByteArray &text)
             continue;
         }
         if (line.startsWith(' ') || line.startsWith('\t')) {
-            if (continued)
-                *continued += ' ' + line.trimmed();
+            const QByteArray more = line.trimmed();
+            if (continued && more != "." && continued->size() < kMaxLongDescription)
+                *continued += (continued->isEmpty() ? "" : " ") + more.left(kMaxLongDescription - continued->size());
             continue;
         }
         continued = nullptr;
@@ -67,6 +87,7 @@ QList<Package> ParseCatalogue(const QByteArray &text)
             current.maintainer = value;
         } else if (field == "Description") {
             current.shortDescription = value;
+            continued = &current.longDescription;
         } else if (field == "Section") {
             current.section = value;
         } else if (field == "Tag") {
@@ -74,10 +95,22 @@ QList<Package> ParseCatalogue(const QByteArray &text)
             continued = &current.tags;
         } else if (field == "Provides") {
             current.provides = WithoutVersions(value);
+        } else if (field == "Depends" || field == "Pre-Depends" || field == "Recommends") {
+            AddDependencies(value, current.depends);
         }
     }
     Finish(current, packages, seen);
     return packages;
+}
+
+void CountReverseDepends(QList<Package> &packages)
+{
+    QHash<QByteArray, int> count;
+    for (const Package &p : packages)
+        for (const QByteArray &name : p.depends)
+            ++count[name];
+    for (Package &p : packages)
+        p.reverseDepends = count.value(p.name);
 }
 
 QByteArray MachineCatalogue()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,22 +11,27 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 #include <xapian.h>
 
 namespace {
 // Changes whenever the index is laid out differently, so that an index of an older layout is rebuilt.
-constexpr QByteArrayView kIndexLayout = "trawlix-engines index 6";
+constexpr QByteArrayView kIndexLayout = "trawlix-engines index 7";
 constexpr qsizetype kMaxWordBytes = 64;
+// Endings of at least this many letters are parts of a word, from words of at least kPartFrom letters.
+constexpr qsizetype kMinPart = 4;
+constexpr qsizetype kPartFrom = 7;
 // Positions between two fields, so that no phrase reaches across from one into the next.
 constexpr Xapian::termpos kFieldGap = 100;
 
-const QByteArray &FieldText(const Package &p, Field field)
+QByteArray FieldText(const Package &p, Field field)
 {
     switch (field) {
     case Field::Name: return p.name;
     case Field::Summary: return p.shortDescription;
-    case Field::Tags: return p.tags;
+    case Field::Long: return p.longDescription;
+    case Field::Tags: return TagWords(p.tags);
     case Field::Provides: return p.provides;
     case Field::Section: return p.section;
     }
@@ -35,11 +41,52 @@ const QByteArray &FieldText(const Package &p, Field field)
 // Libraries, documentation, debug symbols, data and translations serve programs; searchers look for programs.
 bool ServesOthers(const Package &p)
 {
-    static const QList<QByteArray> sections = {"libs", "libdevel", "doc", "oldlibs", "debug", "localization"};
-    static const QList<QByteArray> endings = {"-doc", "-dev", "-dbg", "-data", "-common"};
+    static const QList<QByteArray> sections = {"libs", "libdevel", "doc", "oldlibs", "debug", "localization", "fonts"};
+    static const QList<QByteArray> endings = {"-doc", "-dev", "-dbg", "-data", "-common", "-l10n", "-dbgsym"};
+    static const QList<QByteArray> roles = {"role::shared-lib", "role::devel-lib", "role::documentation",
+                                            "role::app-data", "role::data", "role::debug-symbols", "role::plugin"};
     const QByteArray section = p.section.mid(p.section.lastIndexOf('/') + 1); // "contrib/libs" is "libs"
+    if (p.tags.contains("role::program"))
+        return false;
     return sections.contains(section) || p.name.startsWith("lib") || p.name.contains("-l10n-")
-        || std::any_of(endings.begin(), endings.end(), [&](const QByteArray &e) { return p.name.endsWith(e); });
+        || std::any_of(endings.begin(), endings.end(), [&](const QByteArray &e) { return p.name.endsWith(e); })
+        || std::any_of(roles.begin(), roles.end(), [&](const QByteArray &r) { return p.tags.contains(r); });
+}
+
+bool IsWordByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (uchar(c) >= 0x80);
+}
+
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+
+// The words of a text as they are written, case and all.
+QList<QByteArrayView> RawWords(QByteArrayView text)
+{
+    QList<QByteArrayView> words;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && !IsWordByte(text[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < text.size() && IsWordByte(text[i]))
+            ++i;
+        if (i > start && i - start <= kMaxWordBytes)
+            words << text.sliced(start, i - start);
+    }
+    return words;
+}
+
+std::string Std(const QByteArray &bytes) { return std::string(bytes.constData(), size_t(bytes.size())); }
+
+// The same on every machine and in every version, unlike qHash.
+uint NameHash(const QByteArray &name, uint seed)
+{
+    uint hash = seed;
+    for (const char c : name)
+        hash = hash * 31 + uchar(c);
+    return hash;
 }
 } // namespace
 
@@ -51,16 +98,7 @@ double Standing(const Package &p)
     return p.provides.isEmpty() ? 1.0 : 1.5;
 }
 
-namespace {
-// The same on every machine and in every version, unlike qHash.
-uint NameHash(const QByteArray &name, uint seed)
-{
-    uint hash = seed;
-    for (const char c : name)
-        hash = hash * 31 + uchar(c);
-    return hash;
-}
-} // namespace
+double Popularity(const Package &p) { return std::min(1.0, std::log1p(p.reverseDepends) / std::log1p(1000.0)); }
 
 QList<int> MissingFrom(const Package &p)
 {
@@ -76,14 +114,130 @@ double Leaning(const Package &p, int engine)
 
 std::string MissingTerm(int engine) { return "Y" + std::to_string(engine); }
 
-namespace {
-std::string Std(const QByteArray &bytes) { return std::string(bytes.constData(), size_t(bytes.size())); }
-
-bool IsWordByte(char c)
+std::string FieldPrefix(Field field)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (uchar(c) >= 0x80);
+    static const char *const prefixes[kFieldCount] = {"N", "D", "L", "T", "P", "S"};
+    return prefixes[int(field)];
 }
 
+QList<QByteArray> IndexWords(QByteArrayView text)
+{
+    QList<QByteArray> words;
+    for (const QByteArrayView word : RawWords(text))
+        words << word.toByteArray().toLower();
+    return words;
+}
+
+QList<QByteArray> WordParts(QByteArrayView text)
+{
+    QList<QByteArray> parts;
+    for (const QByteArrayView word : RawWords(text)) {
+        // Where a capital follows a small letter, or ends a run of capitals before a small one: a new part.
+        qsizetype start = 0;
+        QList<QByteArray> pieces;
+        for (qsizetype i = 1; i < word.size(); ++i) {
+            const bool lowerToUpper = IsLower(word[i - 1]) && IsUpper(word[i]);
+            const bool capitalsEnd = IsUpper(word[i - 1]) && IsUpper(word[i]) && i + 1 < word.size() && IsLower(word[i + 1]);
+            if (lowerToUpper || capitalsEnd) {
+                pieces << word.sliced(start, i - start).toByteArray().toLower();
+                start = i;
+            }
+        }
+        if (!pieces.isEmpty()) {
+            pieces << word.sliced(start).toByteArray().toLower();
+            parts << pieces;
+        }
+        const QByteArray lower = word.toByteArray().toLower();
+        if (lower.size() >= kPartFrom) {
+            for (qsizetype from = 1; lower.size() - from >= kMinPart; ++from)
+                parts << lower.mid(from);
+        }
+    }
+    return parts;
+}
+
+QByteArray TagWords(QByteArrayView tags)
+{
+    static const QList<QByteArray> silent = {"implemented-in", "role", "interface", "scope", "made-of", "x11",
+                                             "special", "uitoolkit", "suite", "devel"};
+    QByteArray words;
+    for (const QByteArray &tag : tags.toByteArray().split(',')) {
+        const QByteArray t = tag.trimmed();
+        const qsizetype sep = t.indexOf("::");
+        if (sep <= 0 || silent.contains(t.left(sep)))
+            continue;
+        QByteArray value = t.mid(sep + 2);
+        value.replace(':', ' ').replace('-', ' ').replace('{', ' ').replace('}', ' ');
+        // The facet names a subject of its own for games ("game::strategy": a strategy game).
+        words += (words.isEmpty() ? "" : " ") + (t.startsWith("game::") ? "game " + value : value);
+    }
+    return words;
+}
+
+std::string PackageData(const Package &p)
+{
+    // One field a line: every field is a single line of the catalogue.
+    const QList<QByteArray> fields = {p.name, p.homepage, p.maintainer, p.shortDescription, p.section, p.tags,
+                                      p.provides, p.longDescription, QByteArray::number(p.reverseDepends)};
+    QByteArray data;
+    for (const QByteArray &field : fields)
+        data += QByteArray(field).replace('\n', ' ') + '\n';
+    return Std(data);
+}
+
+Package PackageFromData(const std::string &data)
+{
+    const QList<QByteArray> f = QByteArray::fromStdString(data).split('\n');
+    Package p{f.value(0), f.value(1), f.value(2), f.value(3), f.value(7), f.value(4), f.value(5), f.value(6), {}, 0};
+    p.reverseDepends = f.value(8).toInt();
+    return p;
+}
+
+void BuildIndex(QList<Package> packages, const QString &path, const QByteArray &source, const std::atomic<bool> *cancel)
+{
+    CountReverseDepends(packages);
+    Xapian::WritableDatabase db(QFile::encodeName(path).toStdString(), Xapian::DB_CREATE_OR_OVERWRITE);
+    Xapian::Stem stem("english");
+    for (const Package &p : packages) {
+        if (cancel && cancel->load())
+            throw Xapian::DatabaseError("indexing cancelled");
+        Xapian::Document doc;
+        doc.set_data(PackageData(p));
+        doc.add_boolean_term("Q" + Std(p.name));
+        doc.add_value(kStandingSlot, Xapian::sortable_serialise(Standing(p)));
+        doc.add_value(kPopularitySlot, Xapian::sortable_serialise(Popularity(p)));
+        for (const int engine : MissingFrom(p))
+            doc.add_boolean_term(MissingTerm(engine));
+        for (int engine = 0; engine < 5; ++engine)
+            doc.add_value(LeaningSlot(engine), Xapian::sortable_serialise(Leaning(p, engine)));
+        Xapian::termpos position = 0;
+        for (int f = 0; f < kFieldCount; ++f) {
+            const std::string prefix = FieldPrefix(Field(f));
+            const QByteArray text = FieldText(p, Field(f));
+            for (const QByteArray &word : IndexWords(text)) {
+                const std::string w = Std(word);
+                doc.add_posting(prefix + w, ++position);
+                doc.add_term("Z" + prefix + stem(w));
+            }
+            position += kFieldGap;
+            if (Field(f) == Field::Name || Field(f) == Field::Summary || Field(f) == Field::Long) {
+                for (const QByteArray &part : WordParts(text))
+                    doc.add_term(kPartPrefix + Std(part));
+            }
+        }
+        db.add_document(doc); // each name once: the catalogue's parse keeps the first of each
+    }
+    db.set_metadata("source", Std(source));
+    db.commit();
+    // Compacted, the index takes about half the disk and reads faster.
+    db.compact(QFile::encodeName(path + QStringLiteral(".compact")).toStdString());
+    db.close();
+    QDir(path).removeRecursively();
+    if (!QDir().rename(path + QStringLiteral(".compact"), path))
+        throw Xapian::DatabaseError("cannot move the compacted index into " + QFile::encodeName(path).toStdString());
+}
+
+namespace {
 // What the machine's catalogue is made of: apt's package lists and dpkg's status, by name, size and time.
 // Empty when apt keeps its lists elsewhere.
 QByteArray MachineListsFingerprint()
@@ -116,6 +270,12 @@ QString FingerprintName(QByteArrayView content)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+bool IsFingerprint(const QString &name)
+{
+    static const QRegularExpression fingerprint(QStringLiteral("^[0-9a-f]{40}$"));
+    return fingerprint.match(name).hasMatch();
+}
+
 std::optional<IndexInfo> OpenExisting(const QString &path)
 {
     if (!QFileInfo::exists(path))
@@ -124,138 +284,113 @@ std::optional<IndexInfo> OpenExisting(const QString &path)
         const Xapian::Database db(QFile::encodeName(path).toStdString());
         IndexInfo info;
         info.path = path;
+        info.name = QFileInfo(path).fileName();
         info.packages = qlonglong(db.get_doccount());
         info.source = QByteArray::fromStdString(db.get_metadata("source"));
         return info;
     } catch (const Xapian::Error &) {
-        return std::nullopt; // unreadable: built again below
+        return std::nullopt; // unreadable: built again
     }
 }
 
 // Removes indexes of older catalogues or layouts and unfinished builds. Runs while holding the build lock.
-void RemoveOthers(const QDir &root, const QString &keep)
+void RemoveOthers(const QDir &folder, const QString &keep)
 {
-    static const QRegularExpression fingerprint(QStringLiteral("^[0-9a-f]{40}$"));
-    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (name != keep && (fingerprint.match(name).hasMatch() || name.startsWith(QLatin1String("building-"))))
-            QDir(root.filePath(name)).removeRecursively();
+    for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (name != keep && (IsFingerprint(name) || name.startsWith(QLatin1String("building-"))))
+            QDir(folder.filePath(name)).removeRecursively();
     }
 }
-} // namespace
 
-std::string FieldPrefix(Field field)
-{
-    static const char *const prefixes[kFieldCount] = {"N", "D", "T", "P", "S"};
-    return prefixes[int(field)];
-}
-
-QList<QByteArray> IndexWords(QByteArrayView text)
-{
-    QList<QByteArray> words;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && !IsWordByte(text[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < text.size() && IsWordByte(text[i]))
-            ++i;
-        if (i > start && i - start <= kMaxWordBytes)
-            words << text.sliced(start, i - start).toByteArray().toLower();
-    }
-    return words;
-}
-
-std::string PackageData(const Package &p)
-{
-    // One field a line: every field is a single line of the catalogue.
-    const QList<QByteArray> fields = {p.name, p.homepage, p.maintainer, p.shortDescription, p.section, p.tags, p.provides};
-    QByteArray data;
-    for (const QByteArray &field : fields)
-        data += QByteArray(field).replace('\n', ' ') + '\n';
-    return Std(data);
-}
-
-Package PackageFromData(const std::string &data)
-{
-    const QList<QByteArray> f = QByteArray::fromStdString(data).split('\n');
-    return Package{f.value(0), f.value(1), f.value(2), f.value(3), f.value(4), f.value(5), f.value(6)};
-}
-
-void BuildIndex(const QList<Package> &packages, const QString &path, const QByteArray &source)
-{
-    Xapian::WritableDatabase db(QFile::encodeName(path).toStdString(), Xapian::DB_CREATE_OR_OVERWRITE);
-    Xapian::Stem stem("english");
-    for (const Package &p : packages) {
-        Xapian::Document doc;
-        doc.set_data(PackageData(p));
-        doc.add_boolean_term("Q" + Std(p.name));
-        doc.add_value(kStandingSlot, Xapian::sortable_serialise(Standing(p)));
-        for (const int engine : MissingFrom(p))
-            doc.add_boolean_term(MissingTerm(engine));
-        for (int engine = 0; engine < 5; ++engine)
-            doc.add_value(LeaningSlot(engine), Xapian::sortable_serialise(Leaning(p, engine)));
-        Xapian::termpos position = 0;
-        for (int f = 0; f < kFieldCount; ++f) {
-            const std::string prefix = FieldPrefix(Field(f));
-            for (const QByteArray &word : IndexWords(FieldText(p, Field(f)))) {
-                const std::string w = Std(word);
-                doc.add_posting(prefix + w, ++position);
-                doc.add_term("Z" + prefix + stem(w));
-            }
-            position += kFieldGap;
-        }
-        db.add_document(doc); // each name once: the catalogue's parse keeps the first of each
-    }
-    db.set_metadata("source", Std(source));
-    db.commit();
-    // Compacted, the index takes about half the disk and reads faster.
-    db.compact(QFile::encodeName(path + QStringLiteral(".compact")).toStdString());
-    db.close();
-    QDir(path).removeRecursively();
-    if (!QDir().rename(path + QStringLiteral(".compact"), path))
-        throw Xapian::DatabaseError("cannot move the compacted index into " + QFile::encodeName(path).toStdString());
-}
-
-std::optional<IndexInfo> EnsureIndex(const QString &rootPath, const QString &catalogueFile,
-                                     const std::function<void(const QByteArray &)> &say, QString *error)
-{
-    QDir root(rootPath);
-    if (!root.mkpath(QStringLiteral("."))) {
-        *error = QStringLiteral("Cannot make the index folder %1").arg(rootPath);
-        return std::nullopt;
-    }
-    // Which catalogue, and whether it changed: a file by its content; the machine's by its package lists
-    // (cheap to look at), or by its content where those are not found.
+// The catalogue's fingerprint, and its text when reading it was the way to know it.
+struct Fingerprint {
+    QString name;
     QByteArray text;
     QByteArray source;
-    QByteArray fingerprint;
+};
+
+std::optional<Fingerprint> Take(const QString &catalogueFile, QString *error)
+{
+    Fingerprint f;
     if (!catalogueFile.isEmpty()) {
         QFile file(catalogueFile);
         if (!file.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("Cannot read %1").arg(catalogueFile);
             return std::nullopt;
         }
-        text = file.readAll();
+        f.text = file.readAll();
         if (file.error() != QFileDevice::NoError) {
             *error = QStringLiteral("Cannot read %1").arg(catalogueFile);
             return std::nullopt;
         }
-        fingerprint = "file\n" + text;
-        source = "the file " + QFile::encodeName(catalogueFile);
+        f.name = FingerprintName("file\n" + f.text);
+        f.source = "the file " + QFile::encodeName(catalogueFile);
+        return f;
+    }
+    // The machine's by its package lists (cheap to look at), or by its content where those are not found.
+    const QByteArray lists = MachineListsFingerprint();
+    if (lists.isEmpty()) {
+        f.text = MachineCatalogue();
+        f.name = FingerprintName("catalogue\n" + f.text);
     } else {
-        fingerprint = MachineListsFingerprint();
-        if (fingerprint.isEmpty()) {
-            text = MachineCatalogue();
-            fingerprint = "catalogue\n" + text;
+        f.name = FingerprintName(lists);
+    }
+    return f;
+}
+} // namespace
+
+QString CatalogueFolder(const QString &root, const QString &catalogueFile)
+{
+    if (catalogueFile.isEmpty())
+        return QDir(root).filePath(QStringLiteral("machine"));
+    const QByteArray where = QFile::encodeName(QFileInfo(catalogueFile).absoluteFilePath());
+    return QDir(root).filePath(QStringLiteral("file-")
+                               + QString::fromLatin1(QCryptographicHash::hash(where, QCryptographicHash::Sha1).toHex().left(16)));
+}
+
+QString CurrentFingerprint(const QString &catalogueFile, QString *error)
+{
+    const std::optional<Fingerprint> f = Take(catalogueFile, error);
+    return f ? f->name : QString();
+}
+
+std::optional<IndexInfo> FindIndex(const QString &root, const QString &catalogueFile, QString *error)
+{
+    const std::optional<Fingerprint> f = Take(catalogueFile, error);
+    return f ? OpenExisting(QDir(CatalogueFolder(root, catalogueFile)).filePath(f->name)) : std::nullopt;
+}
+
+std::optional<IndexInfo> NewestIndex(const QString &root, const QString &catalogueFile)
+{
+    const QDir folder(CatalogueFolder(root, catalogueFile));
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time)) {
+        if (IsFingerprint(entry.fileName())) {
+            if (auto found = OpenExisting(entry.filePath()))
+                return found;
         }
     }
-    const QString name = FingerprintName(fingerprint);
-    const QString path = root.filePath(name);
+    return std::nullopt;
+}
+
+std::optional<IndexInfo> EnsureIndex(const QString &rootPath, const QString &catalogueFile,
+                                     const std::function<void(const QByteArray &)> &say, QString *error,
+                                     const std::atomic<bool> *cancel)
+{
+    QDir folder(CatalogueFolder(rootPath, catalogueFile));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        *error = QStringLiteral("Cannot make the index folder %1").arg(folder.path());
+        return std::nullopt;
+    }
+    std::optional<Fingerprint> f = Take(catalogueFile, error);
+    if (!f)
+        return std::nullopt;
+    RemoveOthers(QDir(rootPath), QString()); // indexes laid out before each catalogue had a folder of its own
+    const QString path = folder.filePath(f->name);
     if (auto found = OpenExisting(path))
         return found;
 
     // One process builds; one that starts meanwhile waits here and then finds the index built.
-    QLockFile lock(root.filePath(QStringLiteral("build.lock")));
+    QLockFile lock(folder.filePath(QStringLiteral("build.lock")));
     lock.setStaleLockTime(0); // a build takes as long as it takes; only a lock whose process died is stale
     if (!lock.lock()) {
         *error = QStringLiteral("Cannot lock %1").arg(lock.fileName());
@@ -263,36 +398,38 @@ std::optional<IndexInfo> EnsureIndex(const QString &rootPath, const QString &cat
     }
     if (auto found = OpenExisting(path))
         return found;
+    QByteArray source = f->source;
     if (catalogueFile.isEmpty()) {
-        if (text.isEmpty()) {
+        if (f->text.isEmpty()) {
             say("Reading the package catalogue (apt-cache dumpavail)...");
-            text = MachineCatalogue();
+            f->text = MachineCatalogue();
         }
         source = "the package catalogue (apt-cache dumpavail)";
     }
-    QList<Package> packages = ParseCatalogue(text);
-    text.clear();
+    QList<Package> packages = ParseCatalogue(f->text);
+    f->text.clear();
     if (catalogueFile.isEmpty() && packages.size() < 10) {
         packages = ParseCatalogue(SampleCatalogue());
         source = "the bundled sample";
     }
     say("Indexing " + QByteArray::number(packages.size()) + " packages from " + source + " into "
         + QFile::encodeName(path) + " (once: later starts reuse it)...");
-    const QString building = root.filePath(QStringLiteral("building-%1").arg(QCoreApplication::applicationPid()));
+    const QString building = folder.filePath(QStringLiteral("building-%1").arg(QCoreApplication::applicationPid()));
     try {
-        BuildIndex(packages, building, source);
+        BuildIndex(std::move(packages), building, source, cancel);
     } catch (const Xapian::Error &e) {
         QDir(building).removeRecursively();
         QDir(building + QStringLiteral(".compact")).removeRecursively();
         *error = QStringLiteral("Cannot build the index in %1: %2").arg(building, QString::fromStdString(e.get_description()));
         return std::nullopt;
     }
-    if (!root.rename(QFileInfo(building).fileName(), name)) {
+    if (!folder.rename(QFileInfo(building).fileName(), f->name)) {
         QDir(building).removeRecursively();
         *error = QStringLiteral("Cannot move the index into %1").arg(path);
         return std::nullopt;
     }
-    RemoveOthers(root, name);
+    // An index that still answers elsewhere keeps its open files until it is let go.
+    RemoveOthers(folder, f->name);
     auto built = OpenExisting(path);
     if (!built) {
         *error = QStringLiteral("Cannot open the index just built in %1").arg(path);

@@ -7,30 +7,50 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+#include <vector>
+
 #include <xapian.h>
 
 namespace {
-// How strongly each engine weighs a word found in each field (name, summary, tags, provides, section; 0: the
-// engine does not search that field), its BM25 length normalisation, and how much a package's standing adds
-// (see Standing). The five find and rank in their own ways, each putting its best matches first.
+// How strongly each engine weighs a word found in each field (name, summary, long description, tags, provides,
+// section; 0: the engine does not search that field) and in a part of a compound word, its BM25 length
+// normalisation, by how much a package's standing (see Standing) and popularity (see Popularity) multiply its
+// relevance, and how much the engine's leaning adds to it (the best match's relevance is 1). The five search different fields, so each
+// finds some of what the others miss, and each puts its best matches first.
 struct EngineRanking {
     double weight[kFieldCount];
+    double part;
     double lengthNormalisation; // BM25's b: how much a long package record is held against it (0 to 1)
     double standing;
+    double popularity;
+    double leaning;
 };
 constexpr EngineRanking kRankings[5] = {
-    {{1.0, 2.0, 1.0, 1.0, 0.5}, 0.5, 2.0},  // AltaVista: the full text, every field
-    {{3.0, 1.5, 0.0, 1.0, 0.0}, 0.75, 2.5}, // Excite: names first, then summaries
-    {{2.0, 2.0, 0.5, 2.0, 0.0}, 0.75, 3.0}, // Infoseek: name, summary and what a package stands in for
-    {{2.0, 3.0, 0.0, 0.0, 0.0}, 1.0, 0.0},  // Lycos: titles and their short abstracts only, nothing else
-    {{0.5, 2.0, 2.0, 0.0, 1.0}, 0.3, 2.0},  // Magellan: the directory: its categories (tags, sections)
+    // AltaVista: the full text, every field and the parts of words
+    {{1.0, 2.0, 1.0, 1.0, 1.0, 0.5}, 0.6, 0.5, 0.2, 0.2, 0.05},
+    // Excite: names first, then summaries and long descriptions
+    {{3.0, 1.5, 1.0, 0.0, 1.0, 0.0}, 0.8, 0.75, 0.3, 0.2, 0.05},
+    // Infoseek: name, summary, tags and what a package stands in for; what many use first
+    {{2.0, 2.0, 0.0, 1.5, 2.0, 0.0}, 1.0, 0.75, 0.3, 0.4, 0.05},
+    // Lycos: titles and their short abstracts only, nothing else
+    {{2.0, 3.0, 0.0, 0.0, 0.0, 0.0}, 0.0, 1.0, 0.1, 0.0, 0.05},
+    // Magellan: the directory: its categories (tags, sections) and summaries, and picks of its own among them
+    {{0.5, 2.0, 0.0, 2.5, 0.0, 1.0}, 0.5, 0.3, 0.3, 0.2, 0.4},
 };
 
-// How much an engine's leaning (see Leaning) adds: enough to order near ties, never a clear difference.
-constexpr double kLeaningWeight = 1.0;
+// The share of the packages that stand in for a common name (browsers, editors) each engine lacks, chosen by the
+// engine's leaning: so that the engines differ in what they find even where everyone looks.
+constexpr double kLackedShare = 0.2;
+
+// What a library, data or documentation package's relevance counts for: people look for programs.
+constexpr double kServingOthers = 0.6;
 
 // Xapian stops looking at further candidates after this time: the query is bounded, the ranking may be rough.
 constexpr double kMatchSeconds = 0.3;
+
+// Ranking adds standing and popularity to the relevance of this many best matches at least, and reorders them.
+constexpr int kCandidates = 100;
 
 // "Any of the words" puts a package with every word before those with some; past this many words no package
 // has them all, and the extra work would only slow a long query down.
@@ -90,18 +110,32 @@ QList<QByteArray> QueryWords(const EngineRequest &request)
     return words;
 }
 
-// A word in any field, stemmed, each field weighted as the engine weighs it. The word counts once, in the field
-// where it weighs most: a package that says "editor" in four fields is no better a match for "image editor"
-// than one that says both words once.
-Xapian::Query WordQuery(const std::string &stemmed, const EngineRanking &ranking)
+// A word in any field, stemmed, each field weighted as the engine weighs it, and as a part of a compound word.
+// The fields' weights add up. (OP_MAX, counting the word once, is no option: Xapian 1.4.22's matcher reads a
+// posting list it has already freed when it prunes an OP_MAX branch under OP_AND_MAYBE or OP_AND in a query
+// that also holds a posting source, and the service died of it.)
+Xapian::Query WordQuery(const std::string &word, Xapian::Stem &stem, const EngineRanking &ranking)
 {
+    const std::string stemmed = stem(word);
     std::vector<Xapian::Query> fields;
     for (int f = 0; f < kFieldCount; ++f) {
         if (ranking.weight[f] > 0)
             fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT,
                                 Xapian::Query("Z" + FieldPrefix(Field(f)) + stemmed), ranking.weight[f]);
     }
-    return Xapian::Query(Xapian::Query::OP_MAX, fields.begin(), fields.end());
+    // A tag says what a package does ("use::editing", "use::playing"); a query names who does it ("editor",
+    // "player").
+    const std::string doing = word.size() > 4 && (word.ends_with("er") || word.ends_with("or"))
+        ? stem(word.substr(0, word.size() - 2)) : std::string();
+    if (!doing.empty() && doing != stemmed && ranking.weight[int(Field::Tags)] > 0)
+        fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT, Xapian::Query("Z" + FieldPrefix(Field::Tags) + doing),
+                            ranking.weight[int(Field::Tags)]);
+    if (ranking.part > 0) {
+        fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT, Xapian::Query(kPartPrefix + word), ranking.part);
+        if (stemmed != word)
+            fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT, Xapian::Query(kPartPrefix + stemmed), ranking.part);
+    }
+    return Xapian::Query(Xapian::Query::OP_OR, fields.begin(), fields.end());
 }
 
 // The words side by side, in order, inside one field.
@@ -118,9 +152,11 @@ Xapian::Query PhraseQuery(const QList<QByteArray> &words, const EngineRanking &r
                             Xapian::Query(Xapian::Query::OP_PHRASE, terms.begin(), terms.end(), terms.size()),
                             ranking.weight[f]);
     }
-    return Xapian::Query(Xapian::Query::OP_MAX, fields.begin(), fields.end());
+    return Xapian::Query(Xapian::Query::OP_OR, fields.begin(), fields.end());
 }
 
+// Relevance only: what the package is and how many use it are added afterwards (see AnswerFor), not by a
+// posting source in the query.
 Xapian::Query SearchQuery(const EngineRequest &request)
 {
     const QList<QByteArray> words = QueryWords(request);
@@ -138,7 +174,7 @@ Xapian::Query SearchQuery(const EngineRequest &request)
             if (seen.contains(word))
                 continue;
             seen.insert(word);
-            parts.push_back(WordQuery(stem(Std(word)), ranking));
+            parts.push_back(WordQuery(Std(word), stem, ranking));
         }
         const Xapian::Query all(Xapian::Query::OP_AND, parts.begin(), parts.end());
         const Xapian::Query any(Xapian::Query::OP_OR, parts.begin(), parts.end());
@@ -149,14 +185,8 @@ Xapian::Query SearchQuery(const EngineRequest &request)
         else
             query = any;
     }
-    // Only what this engine holds; what people look for first among matches of about the same weight.
-    query = Xapian::Query(Xapian::Query::OP_AND_NOT, query, Xapian::Query(MissingTerm(request.engine)));
-    const Xapian::Query standing((new Xapian::ValueWeightPostingSource(kStandingSlot))->release());
-    const Xapian::Query leaning((new Xapian::ValueWeightPostingSource(LeaningSlot(request.engine)))->release());
-    return Xapian::Query(Xapian::Query::OP_AND_MAYBE, query,
-                         Xapian::Query(Xapian::Query::OP_OR,
-                                       Xapian::Query(Xapian::Query::OP_SCALE_WEIGHT, standing, ranking.standing),
-                                       Xapian::Query(Xapian::Query::OP_SCALE_WEIGHT, leaning, kLeaningWeight)));
+    // Only what this engine holds.
+    return Xapian::Query(Xapian::Query::OP_AND_NOT, query, Xapian::Query(MissingTerm(request.engine)));
 }
 
 QByteArray Escaped(const QByteArray &text)
@@ -181,18 +211,43 @@ QByteArray MailOf(const QByteArray &maintainer)
     return open >= 0 && close > open ? maintainer.mid(open + 1, close - open - 1) : maintainer;
 }
 
+// The first sentence or so of the long description, cut at a word.
+QByteArray Excerpt(const QByteArray &text, qsizetype most = 200)
+{
+    if (text.size() <= most)
+        return text;
+    qsizetype cut = text.lastIndexOf(' ', most);
+    return text.left(cut > 0 ? cut : most) + "...";
+}
+
 AnswerResult ResultOf(const Package &p, bool usenet, int score)
 {
     const QByteArray title = Escaped(p.name + " - " + p.shortDescription);
     const QByteArray name = QUrl::toPercentEncoding(QString::fromUtf8(p.name), "+.-");
     if (usenet) {
-        // The package's bug reports: a page any browser opens, where its users and maintainers write.
-        return {"https://bugs.debian.org/" + name, title, Escaped(MailOf(p.maintainer)), score};
+        // The package's bug reports: a page any browser opens, where its users and maintainers write. The
+        // name ends at ";", so no package's address begins another's.
+        return {"https://bugs.debian.org/cgi-bin/pkgreport.cgi?pkg=" + name + ";dist=stable", title,
+                Escaped(MailOf(p.maintainer)), score};
     }
-    // Its homepage, or its page in Debian's package directory when it names none.
-    return {p.homepage.isEmpty() ? "https://packages.debian.org/" + name : Escaped(p.homepage), title,
-            Escaped(p.shortDescription + " (section " + p.section + (p.tags.isEmpty() ? QByteArray() : "; " + p.tags) + ")"),
-            score};
+    // Its own page in Debian's package directory: every package has one, and the "/" after the name keeps any
+    // address from beginning another's. The description says what it is, and where its home page is.
+    QByteArray description = p.longDescription.isEmpty() ? p.shortDescription : Excerpt(p.longDescription);
+    if (!p.homepage.isEmpty())
+        description += " Home page: " + p.homepage;
+    return {"https://packages.debian.org/stable/" + name + "/", title, Escaped(description), score};
+}
+
+// A match with what ranking adds to its relevance.
+struct Ranked {
+    Xapian::Document document;
+    double score;
+};
+
+double ValueOf(const Xapian::Document &document, unsigned slot)
+{
+    const std::string value = document.get_value(slot);
+    return value.empty() ? 0 : Xapian::sortable_unserialise(value);
 }
 } // namespace
 
@@ -250,9 +305,25 @@ QByteArray AnswerFor(const EngineRequest &request, const Xapian::Database &index
     enquire.set_weighting_scheme(Xapian::BM25Weight(1.2, 0, 1, ranking.lengthNormalisation, 0.5));
     enquire.set_docid_order(Xapian::Enquire::ASCENDING); // ties in catalogue order, the same every time
     enquire.set_time_limit(kMatchSeconds);
-    const Xapian::MSet matches = enquire.get_mset(0, Xapian::doccount(wanted));
+    const Xapian::MSet matches = enquire.get_mset(0, Xapian::doccount(qMin(kMaxResults, qMax(wanted * 5 / 4 + 10, kCandidates))));
+    std::vector<Ranked> ranked;
+    const double best = matches.empty() ? 1 : qMax(matches.begin().get_weight(), 1e-9);
+    for (auto it = matches.begin(); it != matches.end(); ++it) {
+        const Xapian::Document document = it.get_document();
+        const double standing = ValueOf(document, kStandingSlot);
+        const double leaning = ValueOf(document, LeaningSlot(request.engine));
+        if (standing > 1 && leaning < kLackedShare)
+            continue; // the engine lacks a share of the well-known packages too, as it lacks a fifth of the rest
+        const double use = (standing > 0 ? 1 + ranking.standing * standing : kServingOthers)
+            + ranking.popularity * ValueOf(document, kPopularitySlot);
+        ranked.push_back({document, it.get_weight() / best * use + ranking.leaning * leaning});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
+    if (ranked.size() > size_t(wanted))
+        ranked.resize(size_t(wanted));
+    const double top = ranked.empty() ? 1 : qMax(ranked.front().score, 1e-9);
     QList<AnswerResult> results;
-    for (auto it = matches.begin(); it != matches.end(); ++it)
-        results << ResultOf(PackageFromData(it.get_document().get_data()), request.usenet, qMax(1, it.get_percent()));
+    for (const Ranked &r : ranked)
+        results << ResultOf(PackageFromData(r.document.get_data()), request.usenet, qBound(1, int(100 * r.score / top + 0.5), 100));
     return AnswerPage(request.engine, request.usenet, results);
 }

@@ -1,17 +1,21 @@
 // The local engine service: answers the five engines' requests from Debian's package catalogue.
 #include "CatalogueIndex.h"
-#include "EngineServer.h"
+#include "EngineResponder.h"
 #include "EngineSearch.h"
 #include "EngineSettings.h"
+#include "IndexKeeper.h"
+#include "ServiceDaemon.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <xapian.h>
@@ -44,6 +48,16 @@ void AllowManyConnections()
         limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? 4096 : qMin<rlim_t>(limit.rlim_max, 4096);
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
+}
+
+// Each connection is a file descriptor; some are kept for the index and the rest of the process.
+unsigned ConnectionLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1000;
+    const rlim_t spare = 64;
+    return unsigned(qBound<rlim_t>(16, limit.rlim_cur > 2 * spare ? limit.rlim_cur - spare : 16, 1000));
 }
 
 void Say(const QByteArray &text)
@@ -87,37 +101,57 @@ int main(int argc, char *argv[])
                                   QStringLiteral("Let a connection go after this many seconds without a byte either way "
                                                  "(default 10)."),
                                   QStringLiteral("SECONDS"), QStringLiteral("10"));
-    parser.addOptions({port, results, catalogue, index, fillEngines, idle});
+    const QCommandLineOption recheck(QStringLiteral("recheck"),
+                                     QStringLiteral("Look at the catalogue this often and, when it changed, index it "
+                                                    "anew while the old index answers (default 60; 0: never)."),
+                                     QStringLiteral("SECONDS"), QStringLiteral("60"));
+    parser.addOptions({port, results, catalogue, index, fillEngines, idle, recheck});
     parser.process(app);
 
-    bool portOk = false, resultsOk = false, idleOk = false;
+    bool portOk = false, resultsOk = false, idleOk = false, recheckOk = false;
     const uint portNumber = parser.value(port).toUInt(&portOk);
     const int resultsNumber = parser.value(results).toInt(&resultsOk);
     const int idleSeconds = parser.value(idle).toInt(&idleOk);
+    const int recheckSeconds = parser.value(recheck).toInt(&recheckOk);
     if (!portOk || portNumber > 65535 || !resultsOk || resultsNumber < 0 || resultsNumber > kMaxResults || !idleOk
-        || idleSeconds < 1 || idleSeconds > 3600) {
+        || idleSeconds < 1 || idleSeconds > 3600 || !recheckOk || recheckSeconds < 0 || recheckSeconds > 86400) {
         Say("--port takes 0 to 65535, --results 0 to " + QByteArray::number(kMaxResults)
-            + ", --idle-timeout 1 to 3600.");
+            + ", --idle-timeout 1 to 3600, --recheck 0 to 86400.");
         return 2;
     }
 
     const QString indexRoot = parser.isSet(index) ? parser.value(index)
                                                   : QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    IndexKeeper keeper(indexRoot, parser.value(catalogue), Say);
     QString error;
-    const std::optional<IndexInfo> found = EnsureIndex(indexRoot, parser.value(catalogue), Say, &error);
+    const std::optional<IndexInfo> found = keeper.Start(&error);
     if (!found) {
         Say(error.toLocal8Bit());
         return 1;
     }
 
     AllowManyConnections();
-    std::unique_ptr<EngineServer> server;
+    const int threads = qMax(2, QThread::idealThreadCount());
+    std::unique_ptr<EngineResponder> responder;
     try {
-        server = std::make_unique<EngineServer>(found->path, resultsNumber, idleSeconds);
+        responder = std::make_unique<EngineResponder>(found->path, resultsNumber, threads);
     } catch (const Xapian::Error &e) {
         Say("Cannot open the index in " + QFile::encodeName(found->path) + ": " + QByteArray::fromStdString(e.get_description()));
         return 1;
     }
+    QObject::connect(&keeper, &IndexKeeper::IndexReady, &app, [&responder](const IndexInfo &ready) {
+        try {
+            responder->UseIndex(ready.path);
+            Say("Answering from the new index: " + QByteArray::number(ready.packages) + " packages.");
+        } catch (const Xapian::Error &e) {
+            Say("Cannot open the new index in " + QFile::encodeName(ready.path) + ": "
+                + QByteArray::fromStdString(e.get_description()) + " (still answering from the older index)");
+        }
+    });
+    keeper.WatchEvery(recheckSeconds);
+    auto server = std::make_unique<ServiceDaemon>(
+        [&responder](const QByteArray &method, const QByteArray &target) { return responder->Respond(method, target); },
+        ServiceDaemon::Limits{threads, ConnectionLimit(), unsigned(idleSeconds)});
     if (!server->Listen(quint16(portNumber))) {
         Say("Cannot listen on 127.0.0.1:" + QByteArray::number(portNumber));
         return 1;
@@ -137,8 +171,13 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     QuitOnSignals(app);
     const int code = app.exec();
-    server.reset();
+    server.reset(); // answers under way end first
+    keeper.Stop();
+    for (int waited = 0; keeper.Busy() && waited < 50; ++waited)
+        QThread::msleep(10);
     std::printf("Stopped.\n");
     std::fflush(stdout);
+    if (keeper.Busy())
+        std::_Exit(code); // an index half built is left for the next start to clear away
     return code;
 }
