@@ -1,6 +1,7 @@
 // Prints a table of the program's figures: link counting and the results build. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/trawlix_bench
 #include "AnswerPages.h"
+#include "bench/TransferBench.h"
 #include "base/files/ProgramDir.h"
 #include "base/state/SearchState.h"
 #include "base/files/TextFile.h"
@@ -274,6 +275,8 @@ int main(int argc, char *argv[])
     std::printf("| %-58s | %14s | %-22s |\n", "measure", "figure", "aim");
     std::printf("|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(16, '-').constData(),
                 QByteArray(24, '-').constData());
+    if (RunTransferBench(app.arguments()))
+        return 0;
 
     // Link counting over five answer pages of 256 KB each.
     QList<QByteArray> pages;
@@ -309,7 +312,7 @@ int main(int argc, char *argv[])
         for (int r = 0; r < rounds; ++r)
             for (int engine = 0; engine < EngineCount; ++engine)
                 CountMarkers(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)),
-                             EngineTable()[engine].counting.markerWeb, halted, [&] { ++n; });
+                             EngineTable()[engine].counting.markerWeb, [&] { return halted; }, [&] { ++n; });
         Row("CountMarkers alone, without the label", timer.nsecsElapsed() / 1e6 / rounds, "ms");
     }
     Row("plain scan of five 256 KB pages", plainMs, "ms");

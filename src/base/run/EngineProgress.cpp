@@ -37,20 +37,31 @@ void SearchRun::OnActivityReport(int engine, int flag)
     }
     if (row.counting.yieldBeforeMarker)
         Yield();
+    if (m_abandoned)
+        return;
     // The collection is read now: a change during the search counts with the markers of the new one.
     const bool usenet = m_window.CollectionIndex() == int(Collection::UsenetArticles);
     const QByteArray marker(usenet ? row.counting.markerUsenet : row.counting.markerWeb);
     const QString path = ProgramPath(QLatin1String(row.responseFile.read));
     if (!row.counting.yieldBeforeMarker)
         Yield();
+    if (m_abandoned)
+        return;
     CountLinks(path, marker);
     state.*row.pending = false;
 }
 
+// The count stops when the search is halted or the window is closing. Label13 shows the total at every event
+// pass and at the end, not at every match: a page full of markers would spend its time drawing the label.
 void SearchRun::CountLinks(const QString &path, const QByteArray &marker)
 {
-    CountMarkers(path, marker, state.SearchHalted, [this] {
-        ++state.LinkCount;
-        m_window.ShowLinks(QString::number(state.LinkCount));
-    });
+    qint64 shown = state.LinkCount;
+    CountMarkers(
+        path, marker, [this] { return state.SearchHalted || m_abandoned; }, [this] { ++state.LinkCount; },
+        [this, &shown] {
+            if (state.LinkCount != shown) {
+                shown = state.LinkCount;
+                m_window.ShowLinks(QString::number(shown));
+            }
+        });
 }

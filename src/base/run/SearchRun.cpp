@@ -6,7 +6,6 @@
 #include "base/files/ProgramDir.h"
 #include "base/state/NumberText.h"
 
-#include <QNetworkAccessManager>
 #include <QTimer>
 
 namespace {
@@ -26,11 +25,11 @@ QTimer *MakeTimer(QObject *parent, const char *name)
 
 SearchRun::SearchRun(SearchState &searchState, SearchWindow &window, QObject *parent)
     : QObject(parent), state(searchState), m_window(window), m_tmrTime(MakeTimer(this, "tmrTime")),
-      m_timer1(MakeTimer(this, "Timer1")), m_network(new QNetworkAccessManager(this))
+      m_timer1(MakeTimer(this, "Timer1"))
 {
     setObjectName(QStringLiteral("searchRun"));
     for (int i = 0; i < EngineCount; ++i) {
-        auto *http = new HttpRetriever(m_network, this);
+        auto *http = new HttpRetriever(this);
         http->setObjectName(QLatin1String(EngineTable()[size_t(i)].window.retriever));
         connect(http, &HttpRetriever::PhaseReport, this, [this, i](int code) { OnPhaseReport(i, code); });
         connect(http, &HttpRetriever::ActivityReport, this, [this, i](int flag) { OnActivityReport(i, flag); });

@@ -9,7 +9,6 @@
 #include <array>
 
 class HttpRetriever;
-class QNetworkAccessManager;
 class QTimer;
 
 // One search from Find It! to the reset that returns the window to idle: the countdown and the completion poll,
@@ -58,7 +57,6 @@ private:
     SearchWindow &m_window;
     QTimer *m_tmrTime;
     QTimer *m_timer1;
-    QNetworkAccessManager *m_network;
     std::array<HttpRetriever *, EngineCount> m_http{};
     bool m_abandoned = false; // the window is closing: a running build stops at its next yield
 };
