@@ -11,6 +11,8 @@
 #include <curl/curl.h>
 #include <sys/socket.h>
 
+#include <cstring>
+
 namespace {
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -347,7 +349,7 @@ void HttpRetriever::Finish(int result)
     }
     if (result != CURLE_OK) {
         // curl ends a body whose chunk framing it cannot read as a failed receive; the words tell them apart.
-        const bool badFraming = result == CURLE_RECV_ERROR && qstrstr(m_curlError, "chunk") != nullptr;
+        const bool badFraming = result == CURLE_RECV_ERROR && std::strstr(m_curlError, "chunk") != nullptr;
         Fail(badFraming ? QStringLiteral("Unreadable answer.") : ErrorStatus(CURLcode(result)));
         return;
     }
