@@ -8,7 +8,6 @@
 #include "base/files/ProgramDir.h"
 #include "base/persistence/SettingsStore.h"
 #include "base/run/SearchRun.h"
-#include "base/run/Yield.h"
 #include "base/state/SearchState.h"
 #include "gui/Form1.h"
 #include "gui/OpenDocument.h"
@@ -179,7 +178,8 @@ struct SearchFigures {
     double toPageMs = -1;     // Find It! to the hand-off; -1 when the page never came
     double countedMs = -1;    // Find It! to the last engine counted
     double peakMiB = 0;
-    double stretchMs = 0;
+    double stretchMs = 0;      // the whole search
+    double countStretchMs = 0; // until every engine was counted: the transfers and the counts
     int requests = 0;
 };
 
@@ -220,18 +220,32 @@ public:
         auto *find = m_form->findChild<QPushButton *>(QStringLiteral("cmdFind"));
         m_openedAt = 0;
         ResetPeak();
-        ResetLongestStretch();
-        const qint64 start = m_clock.nsecsElapsed();
+        // A 1 ms heartbeat: the longest gap between its beats is the longest time the event loop was held, in
+        // a handler or between two passes of a yielding loop.
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        qint64 lastBeat = m_clock.nsecsElapsed(), longestGap = 0;
+        qint64 start = 0;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = m_clock.nsecsElapsed();
+            longestGap = qMax(longestGap, now - lastBeat);
+            lastBeat = now;
+            // Seen at the first beat after the last count, before the poll can start the results build.
+            if (figures.countedMs < 0 && AllCounted()) {
+                figures.countedMs = (now - start) / 1e6;
+                figures.countStretchMs = longestGap / 1e6;
+            }
+        });
+        heartbeat.start(1);
+        start = m_clock.nsecsElapsed();
         find->click();
         while (m_openedAt == 0 && !find->isEnabled() && m_clock.nsecsElapsed() - start < deadlineMs * 1'000'000LL) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            if (figures.countedMs < 0 && AllCounted())
-                figures.countedMs = (m_clock.nsecsElapsed() - start) / 1e6;
         }
         if (m_openedAt)
             figures.toPageMs = (m_openedAt - start) / 1e6;
         figures.peakMiB = ProcMiB("VmHWM:");
-        figures.stretchMs = LongestStretchNs() / 1e6;
+        figures.stretchMs = longestGap / 1e6;
         // A search cut off by the deadline is stopped, so that the next one starts from idle.
         if (!find->isEnabled()) {
             m_state.SearchHalted = true;
@@ -279,7 +293,8 @@ void Report(const QByteArray &name, const SearchFigures &f, const char *timeAim)
     Row(name + ": Find It! to the page", f.toPageMs, "ms", timeAim);
     Row(name + ": Find It! to every engine counted", f.countedMs, "ms");
     Row(name + ": peak memory", f.peakMiB, "MiB", "under 300 MB");
-    Row(name + ": longest stretch without an event pass", f.stretchMs, "ms", "under 50 ms");
+    Row(name + ": longest event-loop gap, transfers and counts", f.countStretchMs, "ms", "under 50 ms");
+    Row(name + ": longest event-loop gap, whole search", f.stretchMs, "ms", "under 50 ms");
 }
 } // namespace
 

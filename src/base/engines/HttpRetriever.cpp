@@ -132,7 +132,7 @@ struct CurlCallbacks {
 HttpRetriever::HttpRetriever(QObject *parent)
     : QObject(parent),
       m_multi(new CurlMulti([this](CURL *easy, CURLcode result) { OnEnded(easy, int(result)); },
-                            [this] { Deliver(); }, this))
+                            [this] { ScheduleDelivery(); }, this))
 {
     InitCurlOnce();
 }
@@ -325,6 +325,23 @@ void HttpRetriever::OnEnded(CURL *easy, int result)
         return;
     m_ended = true;
     m_result = result;
+}
+
+// The reports go out from a posted event, never from inside the socket notifier that woke curl: a handler that
+// yields (the link count) then leaves every other transfer's sockets live.
+void HttpRetriever::ScheduleDelivery()
+{
+    if (m_deliveryQueued || (m_phases.empty() && !m_ended))
+        return;
+    m_deliveryQueued = true;
+    // The queues hold only the current transfer's events (a cancel empties them), so no id is needed here.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_deliveryQueued = false;
+            Deliver();
+        },
+        Qt::QueuedConnection);
 }
 
 // Sends what the transfer's callbacks recorded, in order, and then its end; stops as soon as a handler of a

@@ -63,6 +63,7 @@ private:
 
     void Begin(quint64 id);
     void OnEnded(CURL *easy, int result);
+    void ScheduleDelivery();
     void Deliver();
     void Finish(int result);
     bool CloseFile();
@@ -95,6 +96,7 @@ private:
     QByteArray m_location;
     bool m_redirected = false;
     bool m_ended = false;
+    bool m_deliveryQueued = false;
     int m_result = 0;
     char m_curlError[256] = {}; // CURL_ERROR_SIZE
 };
