@@ -29,7 +29,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +115,8 @@ private:
                 continue;
             ++m_open;
             std::thread([this, fd] {
+                // The engines run at the lowest priority: on a busy machine they take no time from the program.
+                setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
                 Serve(fd);
                 ::close(fd);
                 --m_open;
