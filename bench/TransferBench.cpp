@@ -252,9 +252,8 @@ public:
         figures.stretchMs = longestGap / 1e6;
         // A search cut off by the deadline is stopped, so that the next one starts from idle.
         if (!find->isEnabled()) {
-            m_state.SearchHalted = true;
-            m_run->CancelAllTransfers();
-            m_run->ResetSearch();
+            m_state.TimeLeft = 0;
+            m_run->on_tmrTime_timeout();
         }
         return figures;
     }
@@ -266,7 +265,8 @@ public:
         m_form->findChild<QComboBox *>(QStringLiteral("cboSearch"))->setEditText(QStringLiteral("library"));
         qint64 closedAt = 0;
         for (int engine = 0; engine < EngineCount; ++engine) {
-            QObject::connect(m_run->Retriever(engine), &HttpRetriever::ActivityReport, m_form.get(), [&] {
+            auto *http = m_form->findChild<HttpRetriever *>(QLatin1String(EngineTable()[size_t(engine)].window.retriever));
+            QObject::connect(http, &HttpRetriever::ActivityReport, m_form.get(), [&] {
                 if (closedAt == 0) {
                     closedAt = -1;
                     // Inside the count that this end report starts.
