@@ -3,6 +3,7 @@
 #include "AnswerPages.h"
 #include "ResultsBench.h"
 #include "ServiceBench.h"
+#include "bench/TransferBench.h"
 #include "base/files/ProgramDir.h"
 #include "base/state/SearchState.h"
 #include "base/files/TextFile.h"
@@ -183,6 +184,8 @@ int main(int argc, char *argv[])
     std::printf("| %-58s | %14s | %-22s |\n", "measure", "figure", "aim");
     std::printf("|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(16, '-').constData(),
                 QByteArray(24, '-').constData());
+    if (RunTransferBench(app.arguments()))
+        return 0;
     if (RunResultsBench(results, state, openedAt, clock, QCoreApplication::arguments()))
         return 0;
 
@@ -220,7 +223,7 @@ int main(int argc, char *argv[])
         for (int r = 0; r < rounds; ++r)
             for (int engine = 0; engine < EngineCount; ++engine)
                 CountMarkers(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)),
-                             EngineTable()[engine].counting.markerWeb, halted, [&] { ++n; });
+                             EngineTable()[engine].counting.markerWeb, [&] { return halted; }, [&] { ++n; });
         Row("CountMarkers alone, without the label", timer.nsecsElapsed() / 1e6 / rounds, "ms");
     }
     Row("plain scan of five 256 KB pages", plainMs, "ms");

@@ -39,6 +39,14 @@ private slots:
         QTest::newRow("empty file") << QByteArray("<dt>") << QByteArray() << 0;
         QTest::newRow("one line past 32767 with more than 32767 matches")
             << QByteArray("<dt>") << QByteArray(40000 * 4, 'x').replace("xxxx", "<dt>") << 40000;
+        // The file is read a piece of 64 KiB at a time: an occurrence across two pieces counts once.
+        for (const int at : {65532, 65533, 65534, 65535, 65536, 131071}) {
+            QByteArray content(200000, 'x');
+            content.replace(at, 4, "<DT>");
+            QTest::addRow("marker at byte %d", at) << QByteArray("<dt>") << content << 1;
+        }
+        QTest::newRow("overlaps across a piece boundary")
+            << QByteArray("\"article\"") << QByteArray(65530, 'x') + "\"article\"article\"" << 2;
     }
     void countLinks()
     {

@@ -6,7 +6,7 @@
 #include "base/engines/HttpRetriever.h"
 
 #include <QDir>
-#include <QNetworkAccessManager>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 using namespace TestSupport;
@@ -42,7 +42,6 @@ class TestHttp : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFolder> folder;
     std::unique_ptr<TestHttpServer> server;
-    std::unique_ptr<QNetworkAccessManager> network;
 
     QString Out(const QString &name = QStringLiteral("Queries/Excite.htm")) const { return folder->path(name); }
     QString Url(const QByteArray &target) const
@@ -55,13 +54,12 @@ private slots:
     {
         folder = std::make_unique<ProgramFolder>();
         server = std::make_unique<TestHttpServer>();
-        network = std::make_unique<QNetworkAccessManager>();
     }
 
     void normalTransferReportsEveryPhaseAndOneEnd()
     {
         server->answer("/page", "<html>hello</html>");
-        HttpRetriever http(network.get());
+        HttpRetriever http;
         QSignalSpy phases(&http, &HttpRetriever::PhaseReport);
         QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
         http.SetOutputFile(Out());
@@ -82,7 +80,7 @@ private slots:
     void requestTargetCannotBeBent()
     {
         server->setDefault({B::Answer, 200, "ok", {}});
-        HttpRetriever http(network.get());
+        HttpRetriever http;
         QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
         http.SetOutputFile(Out());
         http.StartRetrieval(Url("/search.gw?search=a\r\nX-Evil: 1 \"q\"#frag%zz%2B") + QStringLiteral("\u00e9<>|"));
@@ -154,7 +152,7 @@ private slots:
             Url("/reset"), Url("/404"), Url("/500"), Url("/loop"), Url("/drip"), Url("/moved"), Url("/target"),
             QStringLiteral("ftp://127.0.0.1/x"), Url("/gzip"), Url("/empty"), Url("/identity"),
         };
-        HttpRetriever http(network.get());
+        HttpRetriever http;
         Reports reports(http);
         QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
         const QString out = fault == 8 ? folder->path(QStringLiteral("NoSuchFolder/Excite.htm")) : Out();
@@ -188,7 +186,7 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(bool, saved);
         server->answer("/big", QByteArray(size, 'x'));
-        HttpRetriever http(network.get());
+        HttpRetriever http;
         Reports reports(http);
         QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
         http.SetOutputFile(Out());
@@ -213,7 +211,7 @@ private slots:
             QSKIP(qPrintable(disk.reason()));
         QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("Queries")));
         server->answer("/page", QByteArray(200 * 1024, 'y'));
-        HttpRetriever http(network.get());
+        HttpRetriever http;
         Reports reports(http);
         QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
         http.SetOutputFile(disk.path(QStringLiteral("Queries/Excite.htm")));
@@ -232,7 +230,7 @@ private slots:
         if (!disk.mounted())
             QSKIP(qPrintable(disk.reason()));
         server->answer("/page", "answer");
-        HttpRetriever http(network.get());
+        HttpRetriever http;
         Reports reports(http);
         QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
         http.SetOutputFile(disk.path(QStringLiteral("Excite.htm")));
@@ -262,7 +260,7 @@ private slots:
         }
         QVERIFY(QFile::link(target, Out()));
         server->answer("/page", "answer");
-        HttpRetriever http(network.get());
+        HttpRetriever http;
         QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
         http.SetOutputFile(Out());
         http.StartRetrieval(Url("/page"));
@@ -278,10 +276,120 @@ private slots:
         }
     }
 
+    // One answer that never ends beside four good ones: the four are answered, the endless one fails with its own
+    // text as soon as it passes its bound and its connection is closed, and its retriever's next transfer goes
+    // through.
+    void endlessAnswerHoldsUpNoOther_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("endless status line") << int(B::EndlessStatusLine) << "fail: Unreadable answer.";
+        QTest::newRow("endless header lines") << int(B::EndlessHeaders) << "fail: Answer too large.";
+        QTest::newRow("endless chunk size") << int(B::EndlessChunkSize) << "fail: Unreadable answer.";
+        QTest::newRow("endless chunk extension") << int(B::EndlessChunkExtension) << "fail: Answer too large.";
+    }
+    void endlessAnswerHoldsUpNoOther()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(QString, status);
+        server->route("/endless", {B(behaviour), 200, {}, {}});
+        server->answer("/page", "<html>good</html>");
+        std::vector<std::unique_ptr<HttpRetriever>> http;
+        std::vector<std::unique_ptr<Reports>> reports;
+        for (int i = 0; i < 5; ++i) {
+            http.push_back(std::make_unique<HttpRetriever>());
+            reports.push_back(std::make_unique<Reports>(*http.back()));
+            http.back()->SetOutputFile(Out(QStringLiteral("Queries/engine%1.htm").arg(i)));
+            http.back()->StartRetrieval(Url(i == 2 ? "/endless" : "/page"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(reports.begin(), reports.end(), [](const auto &r) { return r->ends(); }),
+                                 30000);
+        for (int i = 0; i < 5; ++i) {
+            if (i == 2)
+                continue;
+            QCOMPARE(reports[i]->last(), (QStringList{QStringLiteral("6"), QStringLiteral("end 0")}));
+            QCOMPARE(folder->read(QStringLiteral("Queries/engine%1.htm").arg(i)), QByteArray("<html>good</html>"));
+        }
+        QCOMPARE(reports[2]->last(), (QStringList{status, QStringLiteral("end 0")}));
+        QVERIFY(!QFileInfo::exists(Out(QStringLiteral("Queries/engine2.htm"))));
+        // The failed transfer reads nothing more: its connection is closed.
+        QVERIFY(server->waitUntilClosed());
+        for (const auto &r : reports)
+            QCOMPARE(r->ends(), 1);
+        http[2]->StartRetrieval(Url("/page"));
+        QTRY_VERIFY_WITH_TIMEOUT(reports[2]->ends() == 2, 10000);
+        QCOMPARE(reports[2]->last(), (QStringList{QStringLiteral("6"), QStringLiteral("end 0")}));
+        QCOMPARE(folder->read(QStringLiteral("Queries/engine2.htm")), QByteArray("<html>good</html>"));
+    }
+
+    // A head just under the bound is read; the answers of a redirect share the bound with the final one.
+    void headBound_data()
+    {
+        QTest::addColumn<int>("headerBytes");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("40 KiB of header lines") << 40 * 1024 << "6";
+        QTest::newRow("70 KiB of header lines") << 70 * 1024 << "fail: Answer too large.";
+    }
+    void headBound()
+    {
+        QFETCH(int, headerBytes);
+        QFETCH(QString, status);
+        QByteArray lines;
+        for (int i = 0; lines.size() < headerBytes; ++i)
+            lines += "X-Line-" + QByteArray::number(i) + ": " + QByteArray(1000, 'v') + "\r\n";
+        server->answer("/page", "body");
+        server->addHeaders("/page", lines);
+        HttpRetriever http;
+        Reports reports(http);
+        http.SetOutputFile(Out());
+        http.StartRetrieval(Url("/page"));
+        QTRY_VERIFY_WITH_TIMEOUT(reports.ends() == 1, 10000);
+        QCOMPARE(reports.last(), (QStringList{status, QStringLiteral("end 0")}));
+    }
+
+    // Redirects lead only to the web.
+    void redirectOffTheWebIsRefused()
+    {
+        server->route("/moved", {B::RedirectTo, 302, {}, "ftp://127.0.0.1/x"});
+        HttpRetriever http;
+        Reports reports(http);
+        http.SetOutputFile(Out());
+        http.StartRetrieval(Url("/moved"));
+        QTRY_VERIFY_WITH_TIMEOUT(reports.ends() == 1, 10000);
+        QCOMPARE(reports.last(), (QStringList{QStringLiteral("fail: Unsafe redirect."), QStringLiteral("end 0")}));
+        QVERIFY(!QFileInfo::exists(Out()));
+    }
+
+    // The charset that the answer's Content-Type names, as sent, and nothing when it names none.
+    void answerCharset_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("charset");
+        QTest::newRow("none named") << QByteArray() << QByteArray();
+        QTest::newRow("plain") << QByteArray("Content-Type: text/html; charset=iso-8859-1\r\n")
+                               << QByteArray("iso-8859-1");
+        QTest::newRow("quoted, as sent") << QByteArray("content-type: text/html;Charset=\"Windows-1252\"\r\n")
+                                         << QByteArray("Windows-1252");
+    }
+    void answerCharset()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, charset);
+        server->answer("/page", "body");
+        server->addHeaders("/page", header);
+        HttpRetriever http;
+        QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
+        http.SetOutputFile(Out());
+        http.StartRetrieval(Url("/page"));
+        QVERIFY(ends.wait(10000));
+        QVERIFY(!http.Failed());
+        QCOMPARE(http.AnswerCharset(), charset);
+    }
+
     void cancelReportsNothing()
     {
         server->route("/hang", {B::Hang, 200, {}, {}});
-        HttpRetriever http(network.get());
+        HttpRetriever http;
         http.CancelTransfer(); // idle: harmless
         QSignalSpy phases(&http, &HttpRetriever::PhaseReport);
         QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
@@ -299,7 +407,7 @@ private slots:
     {
         server->route("/drip", {B::Drip, 200, QByteArray(400, 'A'), {}});
         server->answer("/page", "second");
-        HttpRetriever http(network.get());
+        HttpRetriever http;
         QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
         QSignalSpy phases(&http, &HttpRetriever::PhaseReport);
         http.SetOutputFile(Out(QStringLiteral("Queries/first.htm")));
@@ -318,7 +426,7 @@ private slots:
     {
         server->route("/hang", {B::Hang, 200, {}, {}});
         server->answer("/page", "fresh");
-        HttpRetriever http(network.get());
+        HttpRetriever http;
         QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
         http.SetOutputFile(Out());
         http.StartRetrieval(Url("/hang"));

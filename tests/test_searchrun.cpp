@@ -492,6 +492,63 @@ private slots:
         VerifyIdle(w);
     }
 
+    // Exit inside a count's yield: the count stops at its next position, so the program can end at once.
+    void exitInsideACount()
+    {
+        Window w;
+        CheckOnly(w, {Excite});
+        Find(w, QStringLiteral("dog"));
+        w.ui.transfers->CancelAllTransfers(); // the answer is taken as arrived: the retriever leaves the file alone
+        folder->writeProgramFile("\\Queries\\Excite.htm", AnswerPage(Excite, false, Results("excite", 5)));
+        bool exited = false;
+        SetYieldHook([&](long long) {
+            if (!exited && w.state.LinkCount == 2) {
+                exited = true;
+                w.ui.mnuExit->trigger();
+            }
+        });
+        w.ui.transfers->OnActivityReport(Excite, 0);
+        SetYieldHook({});
+        QVERIFY(exited);
+        QCOMPARE(w.state.LinkCount, qint64(2)); // not one position further
+        QVERIFY(OpenedDocuments().isEmpty());
+    }
+
+    // One engine sends header lines forever: the four others are answered and counted, the endless one fails
+    // with its own text, the search ends, and the next search sends all its requests and is answered.
+    void endlessEngineHoldsUpNoOther()
+    {
+        server->route("/cgi-bin/query", {B::EndlessHeaders, 200, {}, {}});
+        server->route("/search.gw", {B::Answer, 200, AnswerPage(Excite, false, Results("excite", 3)), {}});
+        server->route("/Titles", {B::Answer, 200, AnswerPage(Infoseek, false, Results("infoseek", 3)), {}});
+        server->route("/cgi-bin/pursuit", {B::Answer, 200, AnswerPage(Lycos, false, Results("lycos", 2)), {}});
+        server->route("/searcher.cgi", {B::Answer, 200, AnswerPage(Magellan, false, Results("magellan", 2)), {}});
+        Window w;
+        const auto allAnswered = [&w] {
+            return !w.state.PendingAltaVista && !w.state.PendingExcite && !w.state.PendingInfoseek
+                && !w.state.PendingLycos && !w.state.PendingMagellan;
+        };
+        w.ui.optAny->setChecked(true);
+        Find(w, QStringLiteral("dog"));
+        QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), 30000);
+        QCOMPARE(w.ui.lblAltavista->text(), QStringLiteral("Answer too large."));
+        for (QLabel *label : {w.ui.lblExcite, w.ui.lblInfoseek, w.ui.lblLycos, w.ui.lblMagellan})
+            QCOMPARE(label->text(), QStringLiteral("Finished."));
+        QCOMPARE(w.ui.Label13->text(), QStringLiteral("10"));
+        w.ui.run->on_Timer1_timeout();
+        QCOMPARE(OpenedDocuments().size(), 1);
+        VerifyIdle(w);
+
+        server->clearTargets();
+        server->route("/cgi-bin/query", {B::Answer, 200, AnswerPage(AltaVista, false, Results("altavista", 1)), {}});
+        Find(w, QStringLiteral("cat"));
+        QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), 30000);
+        QCOMPARE(server->targets().size(), 5);
+        for (QLabel *label : {w.ui.lblAltavista, w.ui.lblExcite, w.ui.lblInfoseek, w.ui.lblLycos, w.ui.lblMagellan})
+            QCOMPARE(label->text(), QStringLiteral("Finished."));
+        QCOMPARE(w.ui.Label13->text(), QStringLiteral("11"));
+    }
+
     // A time-out tick inside a count builds the page once; a poll tick there does not end the search.
     void ticksInsideACount()
     {

@@ -82,6 +82,7 @@ void TestHttpServer::OnConnection()
 void TestHttpServer::Serve(QTcpSocket *socket, const HttpRequestHead &request)
 {
     const QByteArray target = request.target;
+    socket->setProperty("served", true);
     m_targets << target;
     m_heads << request;
     for (const auto &field : request.fields) {
@@ -149,5 +150,32 @@ void TestHttpServer::Serve(QTcpSocket *socket, const HttpRequestHead &request)
         socket->write(Head(302, 0, "Location: " + r.location + "\r\n"));
         connect(socket, &QTcpSocket::bytesWritten, socket, close);
         break;
+    case Behaviour::EndlessStatusLine:
+        SendForever(socket, "HTTP/1.1 200 ", QByteArray(4096, 'O'));
+        break;
+    case Behaviour::EndlessHeaders:
+        SendForever(socket, "HTTP/1.1 200 OK\r\n", "X-Filler: " + QByteArray(1000, 'h') + "\r\n");
+        break;
+    case Behaviour::EndlessChunkSize:
+        SendForever(socket, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1", QByteArray(4096, '0'));
+        break;
+    case Behaviour::EndlessChunkExtension:
+        SendForever(socket, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;x=", QByteArray(4096, 'x'));
+        break;
     }
+}
+
+// Keeps a few pieces queued for the client, topped up as they go out, until the client closes the connection.
+void TestHttpServer::SendForever(QTcpSocket *socket, const QByteArray &start, const QByteArray &piece)
+{
+    constexpr qint64 kQueued = 64 * 1024;
+    socket->write(start);
+    const auto topUp = [this, socket, piece] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kQueued) {
+            socket->write(piece);
+            m_endlessBytes += piece.size();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }

@@ -17,7 +17,12 @@ class QTcpSocket;
 class TestHttpServer : public QObject {
     Q_OBJECT
 public:
-    enum class Behaviour { Answer, Hang, ResetMidBody, Drip, RedirectLoop, RedirectTo };
+    // The Endless ones send one part of an answer that never ends, as fast as the client takes it: a status line,
+    // header lines, the digits of a chunk size, or a chunk size's extension.
+    enum class Behaviour {
+        Answer, Hang, ResetMidBody, Drip, RedirectLoop, RedirectTo,
+        EndlessStatusLine, EndlessHeaders, EndlessChunkSize, EndlessChunkExtension,
+    };
     struct Route {
         Behaviour behaviour = Behaviour::Answer;
         int status = 200;
@@ -55,8 +60,12 @@ public:
     // A port on 127.0.0.1 where nothing listens: connections are refused.
     static quint16 RefusingPort();
 
+    // Bytes sent by the Endless answers so far.
+    qint64 endlessBytes() const { return m_endlessBytes; }
+
 private:
     void OnConnection();
+    void SendForever(QTcpSocket *socket, const QByteArray &start, const QByteArray &piece);
     void Serve(QTcpSocket *socket, const HttpRequestHead &request);
 
     QTcpServer m_server;
@@ -68,6 +77,7 @@ private:
     QList<HttpRequestHead> m_heads;
     QHash<QByteArray, QByteArray> m_headers;
     QList<QPointer<QTcpSocket>> m_sockets;
+    qint64 m_endlessBytes = 0;
 };
 
 // Runs every event posted before this call (a queued sentinel is delivered after all of them).

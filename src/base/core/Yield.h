@@ -22,6 +22,9 @@ inline void Yield()
     YieldDetail::Slow();
 }
 
+// True when the next Yield() may run an event pass: a loop brings what the window shows up to date first.
+inline bool YieldDue() { return YieldDetail::tick.load(std::memory_order_relaxed); }
+
 // Runs pending events now, whatever the time since the last pass (a window that must be drawn).
 void YieldNow();
 

@@ -1,26 +1,31 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QUrl>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QHostInfo;
+#include <deque>
 
-// Fetches the document at one URL into a file and reports its phases and its end. One instance per engine;
-// all share one network access manager. A transfer that fails reports its own short text first and leaves no file
-// behind, so that nothing counts or scrapes an error page, a cut body or bytes it cannot read.
+class CurlMulti;
+typedef void CURL;
+struct curl_slist;
+
+// Fetches the document at one URL into a file and reports its phases and its end. One instance per engine, each
+// with a libcurl multi handle of its own driven by the event loop, so no transfer can hold up another. A transfer
+// that fails reports its own short text first and leaves no file behind, so that nothing counts or scrapes an
+// error page, a cut body or bytes it cannot read.
 class HttpRetriever : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kBodyCap = 8 * 1024 * 1024;
+    // Status lines and header lines of every answer of one transfer (redirects included), together.
+    static constexpr qint64 kHeadCap = 64 * 1024;
+    // The body as sent, framing included: a chunked answer whose framing never ends is cut off here.
+    static constexpr qint64 kRawBodyCap = 2 * kBodyCap + kHeadCap;
     static constexpr int kMaxRedirects = 5;
-    static constexpr qint64 kReadBuffer = 256 * 1024;
 
-    HttpRetriever(QNetworkAccessManager *network, QObject *parent = nullptr);
+    explicit HttpRetriever(QObject *parent = nullptr);
     ~HttpRetriever() override;
 
     void SetOutputFile(const QString &path);
@@ -49,31 +54,49 @@ signals:
     void FailureReport(const QString &text);
 
 private:
-    void BeginLookup(quint64 id);
-    void OnLookedUp(quint64 id, const QHostInfo &info);
-    void SendRequest();
-    void OnReadyRead(quint64 id);
-    void OnFinished(quint64 id);
-    bool SaveAvailable(quint64 id);
-    bool StartReading(quint64 id);
-    bool WriteBody(const QByteArray &chunk);
+    // libcurl's callbacks: they only record and save, the reports go out after curl has returned.
+    friend struct CurlCallbacks;
+    size_t TakeHeaderLine(const QByteArray &line);
+    size_t TakeBody(const char *data, size_t size);
+    void Queue(int phase);
+    size_t Refuse(const QString &text);
+
+    void Begin(quint64 id);
+    void OnEnded(CURL *easy, int result);
+    void ScheduleDelivery();
+    void Deliver();
+    void Finish(int result);
     bool CloseFile();
     void Succeed();
     void Fail(const QString &text);
     void End();
-    void DropReply();
+    void DropEasy();
 
-    QNetworkAccessManager *m_network;
+    CurlMulti *m_multi;
+    CURL *m_easy = nullptr;
+    curl_slist *m_headers = nullptr;
     QString m_outputPath;
-    QUrl m_target;
+    QByteArray m_target;
     QFile m_file;
-    QPointer<QNetworkReply> m_reply;
     quint64 m_transferId = 0;
     qint64 m_written = 0;
-    int m_lookupId = -1;
+    qint64 m_headBytes = 0;
+    qint64 m_rawBody = 0;
     bool m_busy = false;
-    bool m_reading = false;
     bool m_failed = false;
     QString m_startFailure;
-    QByteArray m_answerCharset;
+
+    // What the callbacks learnt of the current transfer.
+    std::deque<int> m_phases;
+    bool m_phaseQueued[7] = {};
+    QString m_refusal;
+    int m_status = 0;
+    QByteArray m_encoding;
+    QByteArray m_charset;
+    QByteArray m_location;
+    bool m_redirected = false;
+    bool m_ended = false;
+    bool m_deliveryQueued = false;
+    int m_result = 0;
+    char m_curlError[256] = {}; // CURL_ERROR_SIZE
 };

@@ -8,19 +8,17 @@
 #include "base/engines/LinkCounter.h"
 #include "base/files/ProgramDir.h"
 
-#include <QNetworkAccessManager>
-
 namespace {
 const char *const kPhaseTexts[] = {"Connecting...", "Looking up host...", "Host found...",
                                    "Sending query...", "Reading...", "Finished."};
 } // namespace
 
 EngineTransfers::EngineTransfers(SearchState &searchState, SearchWindow &window, QObject *parent)
-    : QObject(parent), state(searchState), m_window(window), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), state(searchState), m_window(window)
 {
     setObjectName(QStringLiteral("engineTransfers"));
     for (int i = 0; i < EngineCount; ++i) {
-        auto *http = new HttpRetriever(m_network, this);
+        auto *http = new HttpRetriever(this);
         http->setObjectName(QLatin1String(EngineTable()[size_t(i)].window.retriever));
         connect(http, &HttpRetriever::PhaseReport, this, [this, i](int code) { OnPhaseReport(i, code); });
         connect(http, &HttpRetriever::ActivityReport, this, [this, i](int flag) { OnActivityReport(i, flag); });
@@ -57,6 +55,12 @@ void EngineTransfers::CancelAllTransfers()
         http->CancelTransfer();
 }
 
+void EngineTransfers::Abandon()
+{
+    m_abandoned = true;
+    CancelAllTransfers();
+}
+
 void EngineTransfers::OnPhaseReport(int engine, int code)
 {
     if (state.SearchHalted)
@@ -86,20 +90,31 @@ void EngineTransfers::OnActivityReport(int engine, int flag)
     }
     if (row.counting.yieldBeforeMarker)
         Yield();
+    if (m_abandoned)
+        return;
     // The collection is read now: a change during the search counts with the markers of the new one.
     const bool usenet = m_window.CollectionIndex() == int(Collection::UsenetArticles);
     const QByteArray marker(usenet ? row.counting.markerUsenet : row.counting.markerWeb);
     const QString path = ProgramPath(QLatin1String(row.responseFile.read));
     if (!row.counting.yieldBeforeMarker)
         Yield();
+    if (m_abandoned)
+        return;
     CountLinks(path, marker);
     state.*row.pending = false;
 }
 
+// The count stops when the search is halted or the window is closing. Label13 shows the total at every event
+// pass and at the end, not at every match: a page full of markers would spend its time drawing the label.
 void EngineTransfers::CountLinks(const QString &path, const QByteArray &marker)
 {
-    CountMarkers(path, marker, state.SearchHalted, [this] {
-        ++state.LinkCount;
-        m_window.ShowLinks(QString::number(state.LinkCount));
-    });
+    qint64 shown = state.LinkCount;
+    CountMarkers(
+        path, marker, [this] { return state.SearchHalted || m_abandoned; }, [this] { ++state.LinkCount; },
+        [this, &shown] {
+            if (state.LinkCount != shown) {
+                shown = state.LinkCount;
+                m_window.ShowLinks(QString::number(shown));
+            }
+        });
 }

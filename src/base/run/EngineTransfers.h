@@ -9,7 +9,6 @@
 #include <array>
 
 class HttpRetriever;
-class QNetworkAccessManager;
 
 // The five engines' transfers of one search: each engine's request, its status line and, at its end, the count
 // of links in its answer page. It clears the engine's pending flag when the engine no longer holds the search.
@@ -22,6 +21,8 @@ public:
     // The engine's request, one flow over its table row.
     void QueryEngine(int engine);
     void CancelAllTransfers();
+    // The window is closing: the transfers stop, and a running count stops at its next position.
+    void Abandon();
 
     // The status line and the end of each engine's transfer, as its retriever reports them.
     void OnPhaseReport(int engine, int code);
@@ -37,6 +38,6 @@ private:
 
     SearchState &state;
     SearchWindow &m_window;
-    QNetworkAccessManager *m_network;
     std::array<HttpRetriever *, EngineCount> m_http{};
+    bool m_abandoned = false;
 };

@@ -172,7 +172,7 @@ void SearchRun::ShowRemainingTime() { m_window.ShowTime(QString::number(state.Ti
 void SearchRun::Abandon()
 {
     m_results->Abandon();
-    m_transfers->CancelAllTransfers();
+    m_transfers->Abandon();
     m_tmrTime->stop();
     m_timer1->stop();
 }
