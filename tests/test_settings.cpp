@@ -235,7 +235,8 @@ private slots:
             QCOMPARE(next.ui.txtMax->text(), QStringLiteral("90"));
             QVERIFY(!next.ui.chkLycos->isChecked());
             QVERIFY(!next.ui.chkExcite->isChecked());
-            QCOMPARE(next.ui.chkMagellan->isChecked(), true); // every key is saved, the earlier "0" included
+            // An option the run loaded from the file and saved again unchanged.
+            QCOMPARE(next.ui.chkMagellan->isChecked(), !before.contains("Magellan=0"));
             verifyHosts(withService ? QStringLiteral("127.0.0.1:4713") : QString());
         }
     }
