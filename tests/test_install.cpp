@@ -254,8 +254,9 @@ private slots:
 
         // The last program to end stops the service and its keeper, and takes its address away.
         QCOMPARE(first.finish(), 0);
+        // (The keeper is a copy of the launcher's shell, named as the launcher was started.)
         QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(service).isEmpty()
-                                     && ProcessesWith(QFile::encodeName(programDir + QStringLiteral("/trawlix-launcher"))).isEmpty(),
+                                     && ProcessesWith(QFile::encodeName(prefix + QStringLiteral("/bin/trawlix"))).isEmpty(),
                                  60000);
         QVERIFY(!QFileInfo::exists(programDir + QStringLiteral("/local-engines.conf")));
         const Run removed = Uninstall(prefix);
