@@ -1,7 +1,7 @@
 // The yield routine as the program runs it: passes come from the clock, not from the number of calls.
 #include "support/TestSupport.h"
 
-#include "base/run/Yield.h"
+#include "base/core/Yield.h"
 
 #include <QThread>
 #include <QTimer>
