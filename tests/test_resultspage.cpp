@@ -254,7 +254,7 @@ private slots:
         w.state.LinkCount = 1;
         FailOpeningDocuments();
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QCOMPARE(OpenedDocuments(), QStringList{PagePath()});
         const QList<BoxRequest> boxes = MessageBoxTesting::ShownBoxes();
         QCOMPARE(boxes.size(), 1);
