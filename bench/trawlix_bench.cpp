@@ -170,7 +170,10 @@ int main(int argc, char *argv[])
     qint64 openedAt = 0;
     QElapsedTimer clock;
     clock.start();
-    SetDocumentOpener([&](const QString &) { openedAt = clock.nsecsElapsed(); });
+    SetDocumentOpener([&](const QString &) {
+        openedAt = clock.nsecsElapsed();
+        return true;
+    });
 
     SearchState state;
     Form1 form(state);

@@ -8,6 +8,7 @@
 #include "EngineSearch.h"
 #include "EngineSettings.h"
 #include "base/engines/EngineRequests.h"
+#include "base/engines/LocalEngines.h"
 #include "base/files/TextFile.h"
 #include "base/results/AnswerScan.h"
 
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSettings>
 #include <QTcpSocket>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -608,24 +608,34 @@ private slots:
         }
     }
 
-    void enginesWithoutAHostAreFilledIn()
+    // Once it answers, the service names itself as every engine's host in the file given, as the program reads
+    // it; a file left from a service that has gone is replaced whole, and one that cannot be written ends the
+    // service with the reason.
+    void serviceWritesTheEnginesFile()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("Trawlix.conf"));
-        QVERIFY(WriteFileBytes(file, "[settings]\nTimeLimit=30\n\n[ENGINES]\nexcite=my.server:81\nLycos=\n"));
-        const auto filled = FillEngines(file, QStringLiteral("127.0.0.1:9"));
-        QVERIFY(filled);
-        QCOMPARE(*filled, (QStringList{QStringLiteral("AltaVista"), QStringLiteral("Infoseek"), QStringLiteral("Lycos"),
-                                       QStringLiteral("Magellan")}));
-        QSettings settings(file, QSettings::IniFormat);
-        QCOMPARE(settings.childGroups().size(), 2); // the sections found again whatever their case
-        QCOMPARE(settings.value(QStringLiteral("ENGINES/excite")).toString(), QStringLiteral("my.server:81"));
-        QCOMPARE(settings.value(QStringLiteral("ENGINES/Lycos")).toString(), QStringLiteral("127.0.0.1:9"));
-        QCOMPARE(settings.value(QStringLiteral("ENGINES/AltaVista")).toString(), QStringLiteral("127.0.0.1:9"));
-        QCOMPARE(settings.value(QStringLiteral("settings/TimeLimit")).toString(), QStringLiteral("30"));
-        // A settings file that cannot be written is said so: here its folder would be a file.
+        const QString file = dir.filePath(QStringLiteral("local-engines.conf"));
+        QVERIFY(WriteFileBytes(file, "Excite=127.0.0.1:1\nLycos=127.0.0.1:1\n"));
+        {
+            EngineServiceProcess service(
+                {QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--engines-file"), file});
+            QVERIFY2(service.started(), service.firstLine().constData());
+            const QByteArray content = ReadFileBytes(file);
+            for (const EngineRow &row : EngineTable())
+                QCOMPARE(LocalEngineHostIn(content, QLatin1String(row.name)), service.host());
+            QCOMPARE(LocalEngineHostIn(content, QStringLiteral("INFOSEEK")), service.host());
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("local-engines.conf")});
+        }
         QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("a-file")), "x"));
-        QVERIFY(!FillEngines(dir.filePath(QStringLiteral("a-file/Trawlix.conf")), QStringLiteral("x")));
+        QProcess refused;
+        refused.start(QStringLiteral(TRAWLIX_ENGINES_BINARY),
+                      {QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--index"),
+                       QStringLiteral(TRAWLIX_TEST_INDEX_DIR), QStringLiteral("--engines-file"),
+                       dir.filePath(QStringLiteral("a-file/local-engines.conf"))});
+        QVERIFY(refused.waitForFinished(120000));
+        QCOMPARE(refused.exitCode(), 1);
+        QVERIFY(refused.readAllStandardOutput().isEmpty()); // it never said it was listening
+        QVERIFY(refused.readAllStandardError().contains("Cannot write"));
     }
 
     void serviceProcessAnswersAndStopsOnASignal()

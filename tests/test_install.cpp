@@ -1,6 +1,7 @@
 // The desktop install for one user: its menu entry and metadata pass the desktop's own validators; an install
-// into a prefix puts the program, launcher, entry, icons and metadata in place; uninstall removes exactly what
-// the install added, whatever else the prefix holds.
+// into a prefix puts the program, the engine service, the launcher, entry, icons and metadata in place; the
+// installed launcher starts the service, keeps it running and stops it; uninstall removes exactly what the
+// install added, whatever else the prefix holds.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +11,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "support/ProbeProcess.h"
+
+#include <csignal>
 
 namespace {
 const QString kId = QStringLiteral("org.trawlix.Trawlix");
@@ -67,6 +72,30 @@ Run Uninstall(const QString &prefix)
 {
     return Execute(QStringLiteral(TRAWLIX_SOURCE_DIR "/scripts/uninstall"), {prefix});
 }
+
+// The processes whose command line contains `text`.
+QList<int> ProcessesWith(const QByteArray &text)
+{
+    QList<int> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (number && pid != QCoreApplication::applicationPid() && cmdline.open(QIODevice::ReadOnly)
+            && cmdline.readAll().replace('\0', ' ').contains(text))
+            found << pid;
+    }
+    return found;
+}
+
+// The hosts a probe's program finds, by engine.
+QMap<QString, QString> Hosts(ProbeProcess &probe)
+{
+    QMap<QString, QString> hosts;
+    for (const QString &line : probe.ask("hosts"))
+        hosts.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    return hosts;
+}
 } // namespace
 
 class TestInstall : public QObject {
@@ -80,7 +109,8 @@ private slots:
         QFile in(QStringLiteral(TRAWLIX_SOURCE_DIR "/desktop/") + kId + QStringLiteral(".desktop.in"));
         QVERIFY(in.open(QIODevice::ReadOnly));
         const QString entry = dir.filePath(kId + QStringLiteral(".desktop"));
-        QVERIFY(WriteFile(entry, in.readAll().replace("@TRAWLIX_PROGRAM@", "/home/some one/.local/lib/trawlix/trawlix")));
+        QVERIFY(WriteFile(entry, in.readAll().replace("@TRAWLIX_LAUNCHER@",
+                                                      "/home/some one/.local/lib/trawlix/trawlix-launcher")));
         Run r = Execute(QStringLiteral("desktop-file-validate"), {entry});
         QVERIFY2(r.code == 0 && r.output.isEmpty(), r.output.constData()); // hints count as failures too
         r = Execute(QStringLiteral("appstreamcli"),
@@ -115,20 +145,23 @@ private slots:
             const Run installed = Install(prefix);
             QVERIFY2(installed.code == 0, installed.output.constData());
         }
-        // The program folder, writable, with its help file and Queries folder; the launcher names it.
+        // The program folder, writable, with its help file, Queries folder, engine service and launcher; the
+        // command on PATH is the launcher.
         const QString program = prefix + QStringLiteral("/lib/trawlix/trawlix");
-        QVERIFY(QFileInfo(program).isExecutable());
+        const QString starter = prefix + QStringLiteral("/lib/trawlix/trawlix-launcher");
+        for (const QString &executable : {program, starter, prefix + QStringLiteral("/lib/trawlix/trawlix-engines")})
+            QVERIFY2(QFileInfo(executable).isExecutable(), qPrintable(executable));
         QVERIFY(QFileInfo::exists(prefix + QStringLiteral("/lib/trawlix/search.hlp")));
         QVERIFY(QFileInfo(prefix + QStringLiteral("/lib/trawlix/Queries")).isDir());
         QVERIFY(QFileInfo(prefix + QStringLiteral("/lib/trawlix")).isWritable());
         const QFileInfo launcher(prefix + QStringLiteral("/bin/trawlix"));
         QVERIFY(launcher.isSymLink());
-        QCOMPARE(launcher.canonicalFilePath(), QFileInfo(program).canonicalFilePath());
-        // The menu entry starts the program where it was installed, and still passes the validator.
+        QCOMPARE(launcher.canonicalFilePath(), QFileInfo(starter).canonicalFilePath());
+        // The menu entry starts the launcher where it was installed, and still passes the validator.
         const QString entry = prefix + QStringLiteral("/share/applications/") + kId + QStringLiteral(".desktop");
         QFile entryFile(entry);
         QVERIFY(entryFile.open(QIODevice::ReadOnly));
-        QVERIFY(entryFile.readAll().contains("Exec=\"" + QFile::encodeName(program) + "\"\n"));
+        QVERIFY(entryFile.readAll().contains("Exec=\"" + QFile::encodeName(starter) + "\"\n"));
         const Run valid = Execute(QStringLiteral("desktop-file-validate"), {entry});
         QVERIFY2(valid.code == 0 && valid.output.isEmpty(), valid.output.constData());
         QVERIFY(QFileInfo::exists(prefix + QStringLiteral("/share/metainfo/") + kId + QStringLiteral(".metainfo.xml")));
@@ -158,6 +191,77 @@ private slots:
         QCOMPARE(Tree(prefix), beforeAgain);
         // A second uninstall finds nothing to remove, and says so.
         QVERIFY(Uninstall(prefix).code != 0);
+    }
+
+    // The installed command, as the menu starts it: it starts the engine service, the program asks it for every
+    // engine the user set no host for and sees the user's own environment, a second start shares the service,
+    // a service that dies is started again, and the last program to end stops it. Uninstall waits for that,
+    // then removes all of it. The installed program is replaced by the probe that stands in for it.
+    void installedLauncherStartsAndKeepsTheService()
+    {
+        QTemporaryDir dir;
+        const QString prefix = dir.filePath(QStringLiteral("my prefix"));
+        const QString config = dir.filePath(QStringLiteral("config"));
+        QVERIFY(WriteFile(config + QStringLiteral("/Trawlix/Trawlix.conf"), "[Engines]\nExcite=127.0.0.1:1\n"));
+        QVERIFY(QDir().mkpath(prefix));
+        const QStringList before = Tree(prefix);
+        const Run installed = Install(prefix);
+        QVERIFY2(installed.code == 0, installed.output.constData());
+        const QString programDir = QFileInfo(prefix + QStringLiteral("/lib/trawlix")).canonicalFilePath();
+        QVERIFY(QFile::remove(programDir + QStringLiteral("/trawlix")));
+        QVERIFY(QFile::copy(QStringLiteral(TRAWLIX_PROBE_BINARY), programDir + QStringLiteral("/trawlix")));
+        const QByteArray service = QFile::encodeName(programDir + QStringLiteral("/trawlix-engines"));
+
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config)); // the user's own settings folder
+        qputenv("TRAWLIX_TEST_MARK", "of the user's own");
+        const QStringList launch = {QStringLiteral("--"), QStringLiteral("--index"), dir.filePath(QStringLiteral("index")),
+                                    QStringLiteral("--catalogue"),
+                                    QStringLiteral(TRAWLIX_SOURCE_DIR "/tools/engine-service/sample-catalogue.txt")};
+        ProbeProcess first(prefix + QStringLiteral("/bin/trawlix"), launch);
+        const QMap<QString, QString> hosts = Hosts(first);
+        QCOMPARE(hosts.size(), 5);
+        QCOMPARE(hosts.value(QStringLiteral("Excite")), QStringLiteral("127.0.0.1:1")); // the user's own host
+        const QString local = hosts.value(QStringLiteral("Lycos"));
+        QVERIFY2(local.startsWith(QStringLiteral("127.0.0.1:")) && local != QStringLiteral("127.0.0.1:1"), qPrintable(local));
+        for (const char *engine : {"AltaVista", "Infoseek", "Magellan"})
+            QCOMPARE(hosts.value(QLatin1String(engine)), local);
+        QCOMPARE(first.ask("ask"), QStringList({QStringLiteral("AltaVista 200"), QStringLiteral("Excite Connection refused"),
+                                                QStringLiteral("Infoseek 200"), QStringLiteral("Lycos 200"),
+                                                QStringLiteral("Magellan 200")}));
+        QCOMPARE(first.ask("env XDG_CONFIG_HOME"), QStringList{config});
+        QCOMPARE(first.ask("env TRAWLIX_TEST_MARK"), QStringList{QStringLiteral("of the user's own")});
+        const QList<int> services = ProcessesWith(service);
+        QCOMPARE(services.size(), 1);
+
+        // A second start shares the service; its end leaves the service to the first.
+        {
+            ProbeProcess second(prefix + QStringLiteral("/bin/trawlix"), launch);
+            QCOMPARE(Hosts(second), hosts);
+            QCOMPARE(second.finish(), 0);
+        }
+        QCOMPARE(first.ask("ask").filter(QStringLiteral(" 200")).size(), 4);
+
+        // Uninstalling while it runs removes nothing.
+        const Run refused = Uninstall(prefix);
+        QVERIFY2(refused.code != 0 && refused.output.contains("running"), refused.output.constData());
+        QVERIFY(QFileInfo::exists(QFile::decodeName(service)));
+
+        // A service that dies is started again, and the program finds it.
+        QCOMPARE(::kill(services.first(), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(service).size() == 1 && ProcessesWith(service) != services
+                                     && first.ask("ask").filter(QStringLiteral(" 200")).size() == 4,
+                                 120000);
+
+        // The last program to end stops the service and its keeper, and takes its address away.
+        QCOMPARE(first.finish(), 0);
+        // (The keeper is a copy of the launcher's shell, named as the launcher was started.)
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(service).isEmpty()
+                                     && ProcessesWith(QFile::encodeName(prefix + QStringLiteral("/bin/trawlix"))).isEmpty(),
+                                 60000);
+        QVERIFY(!QFileInfo::exists(programDir + QStringLiteral("/local-engines.conf")));
+        const Run removed = Uninstall(prefix);
+        QVERIFY2(removed.code == 0, removed.output.constData());
+        QCOMPARE(Tree(prefix), before);
     }
 };
 

@@ -198,6 +198,40 @@ private slots:
                              QStringLiteral("127.0.0.1:9"));
         QCOMPARE(EngineHost(Excite), QStringLiteral("127.0.0.1:9"));
     }
+
+    // The user's own host wins; an engine without one (or with an empty one) is asked at the local service
+    // started for this program folder, and without that at its public host.
+    void hostsOfYourOwnThenTheLocalServiceThenThePublicHost_data()
+    {
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QByteArray>("localFile");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing set") << QString() << QByteArray() << QStringLiteral("www.excite.com");
+        QTest::newRow("the local service") << QString() << QByteArray("Excite=127.0.0.1:4711\n")
+                                           << QStringLiteral("127.0.0.1:4711");
+        QTest::newRow("own host wins") << QStringLiteral(" my.server:81 ") << QByteArray("Excite=127.0.0.1:4711\n")
+                                       << QStringLiteral("my.server:81");
+        QTest::newRow("an empty own host is none") << QStringLiteral("  ") << QByteArray("Excite=127.0.0.1:4711\n")
+                                                   << QStringLiteral("127.0.0.1:4711");
+        QTest::newRow("names without case, comments, CR LF")
+            << QString() << QByteArray("# a comment Excite=no\r\nAltaVista=a:1\r\n  EXCITE = 127.0.0.1:4712 \r\n")
+            << QStringLiteral("127.0.0.1:4712");
+        QTest::newRow("no line for the engine") << QString() << QByteArray("Lycos=127.0.0.1:4711\n=x\nExcite\n")
+                                                << QStringLiteral("www.excite.com");
+    }
+    void hostsOfYourOwnThenTheLocalServiceThenThePublicHost()
+    {
+        QFETCH(QString, own);
+        QFETCH(QByteArray, localFile);
+        QFETCH(QString, expected);
+        ClearSettings();
+        if (!own.isNull())
+            QVERIFY(SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QStringLiteral("Excite"), own));
+        if (!localFile.isNull())
+            folder->write(QStringLiteral("Local-Engines.conf"), localFile); // found without regard to case
+        QCOMPARE(EngineHost(Excite), expected);
+        ClearSettings();
+    }
 };
 
 TRAWLIX_WINDOW_TEST_MAIN(TestRequests)

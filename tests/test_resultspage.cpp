@@ -255,6 +255,27 @@ private slots:
         QVERIFY(!w.ui.frmParse());
     }
 
+    // A page the desktop could not hand to a browser is reported with its path, and the window still resets.
+    void aHandOffThatFailsIsReported()
+    {
+        Window w;
+        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
+        w.state.LinkCount = 1;
+        FailOpeningDocuments();
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        w.ui.results->BuildResults();
+        QCOMPARE(OpenedDocuments(), QStringList{PagePath()});
+        const QList<BoxRequest> boxes = MessageBoxTesting::ShownBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().text.contains(QStringLiteral("could not be opened"))
+                     && boxes.first().text.contains(QDir::toNativeSeparators(PagePath())),
+                 qPrintable(boxes.first().text));
+        QCOMPARE(boxes.first().icon, BoxIcon::Exclamation);
+        QVERIFY(folder->exists(QStringLiteral("Queries/result.htm"))); // the page stays for the user to open
+        QVERIFY(w.ui.cmdFind->isEnabled());
+        QVERIFY(!w.ui.frmParse());
+    }
+
     void usenetBuild()
     {
         Window w;

@@ -1,7 +1,9 @@
 // The settings store and the options saved as defaults, on a real settings file in a temporary config folder.
 #include "support/WindowSupport.h"
 
+#include "base/engines/EngineRequests.h"
 #include "base/persistence/SettingsStore.h"
+#include "support/ProbeProcess.h"
 #include "gui/MessageBox.h"
 
 #include <QCheckBox>
@@ -12,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
 
 using namespace TestSupport;
 
@@ -155,6 +160,131 @@ private slots:
             QVERIFY(box->isChecked());
         QVERIFY(!w.ui.chkMinimize->isChecked());
         QCOMPARE(w.ui.cboCol->currentIndex(), 0);
+    }
+
+    // However Trawlix is started, the user's file holds what the user saved and nothing else: the local engine
+    // service's hosts come from the program folder (local-engines.conf) and never reach the file, the user's own
+    // hosts win over them and stay as they were, and the next start finds every option saved.
+    void savedOptionsSurviveEveryStart_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // the user's file when Trawlix starts; null: none yet
+        QTest::addColumn<QString>("ownExcite"); // the user's own host for Excite, empty: none
+        QTest::newRow("no file yet") << QByteArray() << QString();
+        QTest::newRow("a file") << QByteArray("[Settings]\nTimeLimit=20\nMagellan=0\n\n[Other]\nkept=yes\n")
+                                << QString();
+        QTest::newRow("a file with engines of your own")
+            << QByteArray("[settings]\nTimeLimit=20\n\n[ENGINES]\nexcite=my.server:81\nLycos=\n\n[Other]\nkept=yes\n")
+            << QStringLiteral("my.server:81");
+    }
+    void savedOptionsSurviveEveryStart()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, ownExcite);
+        QFile::remove(SettingsFile());
+        if (!before.isNull()) {
+            QVERIFY(QDir().mkpath(QFileInfo(SettingsFile()).path()));
+            QFile user(SettingsFile());
+            QVERIFY(user.open(QIODevice::WriteOnly) && user.write(before) == before.size());
+        }
+        const auto serviceAt = [&](int port) {
+            QByteArray lines;
+            for (const EngineRow &row : EngineTable())
+                lines += QByteArray(row.name) + "=127.0.0.1:" + QByteArray::number(port) + '\n';
+            folder->write(QStringLiteral("local-engines.conf"), lines);
+        };
+        const auto verifyHosts = [&](const QString &local) {
+            for (int engine = 0; engine < EngineCount; ++engine) {
+                const QString expected = engine == Excite && !ownExcite.isEmpty() ? ownExcite
+                    : local.isEmpty() ? QLatin1String(EngineTable()[size_t(engine)].defaultHost)
+                                      : local;
+                QCOMPARE(EngineHost(engine), expected);
+            }
+        };
+        serviceAt(4711);
+        {
+            Window run;
+            verifyHosts(QStringLiteral("127.0.0.1:4711"));
+            run.ui.txtMax->setText(QStringLiteral("90"));
+            run.ui.chkLycos->setChecked(false);
+            run.ui.cmdSaveSettings->click();
+            // The service died and was started again on another port: the run asks there, and a save after it
+            // is kept as well.
+            serviceAt(4712);
+            verifyHosts(QStringLiteral("127.0.0.1:4712"));
+            run.ui.chkExcite->setChecked(false);
+            run.ui.cmdSaveSettings->click();
+        }
+        QFile saved(SettingsFile());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray content = saved.readAll();
+        QVERIFY2(!content.contains("127.0.0.1"), content.constData());
+        if (before.contains("kept=yes"))
+            QVERIFY2(content.contains("kept=yes"), content.constData());
+        if (!ownExcite.isEmpty())
+            QVERIFY2(content.contains("excite=my.server:81") && content.contains("Lycos=\n"), content.constData());
+        else
+            QVERIFY2(!content.contains("ngines"), content.constData());
+
+        // The next start, once with the service gone and once with a service again, finds every option saved.
+        for (bool withService : {false, true}) {
+            if (withService)
+                serviceAt(4713);
+            else
+                QFile::remove(folder->path(QStringLiteral("local-engines.conf")));
+            Window next;
+            QCOMPARE(next.ui.txtMax->text(), QStringLiteral("90"));
+            QVERIFY(!next.ui.chkLycos->isChecked());
+            QVERIFY(!next.ui.chkExcite->isChecked());
+            // An option the run loaded from the file and saved again unchanged.
+            QCOMPARE(next.ui.chkMagellan->isChecked(), !before.contains("Magellan=0"));
+            verifyHosts(withService ? QStringLiteral("127.0.0.1:4713") : QString());
+        }
+    }
+
+    // Two runs at once, each with its own program folder and its own service, and this one as a third: each
+    // asks its own service, each save is seen by the others at once, and the last save is what stays.
+    void twoRunsAtOnce()
+    {
+        QVERIFY(SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QStringLiteral("Excite"),
+                                     QStringLiteral("my.server:81")));
+        QTemporaryDir folders[2];
+        QList<std::shared_ptr<ProbeProcess>> runs;
+        for (int i = 0; i < 2; ++i) {
+            QFile local(folders[i].filePath(QStringLiteral("local-engines.conf")));
+            QVERIFY(local.open(QIODevice::WriteOnly));
+            for (const EngineRow &row : EngineTable())
+                local.write(QByteArray(row.name) + "=127.0.0.1:" + QByteArray::number(4720 + i) + '\n');
+            local.close();
+            runs << std::make_shared<ProbeProcess>(QStringLiteral(TRAWLIX_PROBE_BINARY),
+                                                   QStringList{QStringLiteral("--program-dir"), folders[i].path()});
+        }
+        for (int i = 0; i < 2; ++i) {
+            const QString local = QStringLiteral("=127.0.0.1:%1").arg(4720 + i);
+            QCOMPARE(runs[i]->ask("hosts"),
+                     QStringList({QStringLiteral("AltaVista") + local, QStringLiteral("Excite=my.server:81"),
+                                  QStringLiteral("Infoseek") + local, QStringLiteral("Lycos") + local,
+                                  QStringLiteral("Magellan") + local}));
+        }
+        QCOMPARE(runs[0]->ask("save 30"), Strings({"saved"}));
+        QCOMPARE(runs[1]->ask("load"), Strings({"30"}));
+        QCOMPARE(runs[1]->ask("save 60"), Strings({"saved"}));
+        QCOMPARE(runs[0]->ask("load"), Strings({"60"}));
+        {
+            Window third;
+            QCOMPARE(third.ui.txtMax->text(), QStringLiteral("60"));
+            third.ui.txtMax->setText(QStringLiteral("75"));
+            third.ui.cmdSaveSettings->click();
+        }
+        QCOMPARE(runs[0]->ask("load"), Strings({"75"}));
+        QCOMPARE(runs[0]->finish(), 0);
+        QCOMPARE(runs[1]->ask("save 80"), Strings({"saved"}));
+        QCOMPARE(runs[1]->finish(), 0);
+        QCOMPARE(Stored(QStringLiteral("TimeLimit")), QStringLiteral("80"));
+        QCOMPARE(SettingsStore::Read(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QStringLiteral("Excite"), {}),
+                 QStringLiteral("my.server:81"));
+        QFile saved(SettingsFile());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(!saved.readAll().contains("127.0.0.1"));
     }
 
     void storeThatCannotBeWrittenSaysSo()

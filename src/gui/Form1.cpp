@@ -290,4 +290,4 @@ void Form1::CloseProgress()
     }
 }
 
-void Form1::OpenDocument(const QString &path) { ::OpenDocument(path); }
+bool Form1::OpenDocument(const QString &path) { return ::OpenDocument(path); }

@@ -53,7 +53,7 @@ public:
     int ProgressValue() const override;
     void SetProgress(int percent) override;
     void CloseProgress() override;
-    void OpenDocument(const QString &path) override;
+    bool OpenDocument(const QString &path) override;
 
 private slots:
     void on_cmdMinimize_clicked();

@@ -1,21 +1,19 @@
 #include "gui/OpenDocument.h"
 
-
 #include <QDesktopServices>
 #include <QUrl>
 
 namespace {
-std::function<void(const QString &)> g_opener;
+std::function<bool(const QString &)> g_opener;
 } // namespace
 
-void OpenDocument(const QString &path)
+bool OpenDocument(const QString &path)
 {
-    if (g_opener) {
-        g_opener(path);
-        return;
-    }
-    // A page that does not exist, or no program for it: nothing opens and nothing is said.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (g_opener)
+        return g_opener(path);
+    // The program the desktop starts gets this program's environment, which is the user's own: nothing on the
+    // way here changes it.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void SetDocumentOpener(std::function<void(const QString &)> opener) { g_opener = std::move(opener); }
+void SetDocumentOpener(std::function<bool(const QString &)> opener) { g_opener = std::move(opener); }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
-// Opens a document with the user's associated program and does not wait for it. Tests record instead.
-void OpenDocument(const QString &path);
-void SetDocumentOpener(std::function<void(const QString &path)> opener);
+// Opens a document with the user's associated program and does not wait for it. False when the desktop could
+// not hand it on (no program for it, or the program could not be started). Tests record instead.
+bool OpenDocument(const QString &path);
+void SetDocumentOpener(std::function<bool(const QString &path)> opener);

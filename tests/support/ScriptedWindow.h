@@ -33,6 +33,7 @@ struct ScriptedWindow : SearchWindow {
     int queryCleared = 0;
     int progressOpened = 0, progressClosed = 0, progress = 0;
     QStringList opened;
+    bool openSucceeds = true; // what the desktop answers to OpenDocument
 
     QString QueryText() const override { return query; }
     QString TimeLimitText() const override { return timeLimit; }
@@ -67,7 +68,11 @@ struct ScriptedWindow : SearchWindow {
     int ProgressValue() const override { return progress; }
     void SetProgress(int percent) override { progress = percent; }
     void CloseProgress() override { ++progressClosed; }
-    void OpenDocument(const QString &path) override { opened << path; }
+    bool OpenDocument(const QString &path) override
+    {
+        opened << path;
+        return openSucceeds;
+    }
 };
 
 } // namespace TestSupport

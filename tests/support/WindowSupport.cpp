@@ -23,6 +23,7 @@ namespace TestSupport {
 
 namespace {
 QStringList g_opened;
+bool g_openingFails = false;
 } // namespace
 
 Controls::Controls(QWidget *form)
@@ -70,10 +71,17 @@ Window::~Window() = default;
 
 void PrepareWindowProcess()
 {
-    SetDocumentOpener([](const QString &path) { g_opened << path; });
-    AlsoOnReset([] { g_opened.clear(); });
+    SetDocumentOpener([](const QString &path) {
+        g_opened << path;
+        return !g_openingFails;
+    });
+    AlsoOnReset([] {
+        g_opened.clear();
+        g_openingFails = false;
+    });
 }
 
 QStringList OpenedDocuments() { return g_opened; }
+void FailOpeningDocuments() { g_openingFails = true; }
 
 } // namespace TestSupport

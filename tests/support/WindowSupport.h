@@ -87,6 +87,8 @@ void PrepareWindowProcess();
 
 // Documents handed to the browser since the last reset.
 QStringList OpenedDocuments();
+// The desktop answers every later OpenDocument with a failure, until the recorders are reset.
+void FailOpeningDocuments();
 
 } // namespace TestSupport
 

@@ -1,34 +1,17 @@
 #include "EngineSettings.h"
 
-#include <QSettings>
+#include <QSaveFile>
 
-namespace {
-// The spelling already in use for `name` among `existing`, or `name` when there is none.
-QString Existing(const QStringList &existing, const QString &name)
+bool WriteLocalEngines(const QString &file, const QString &host, QString *error)
 {
-    for (const QString &candidate : existing) {
-        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
-            return candidate;
+    QByteArray content = "# Written by trawlix-engines while it answers here; an engine with a host of your own in\n"
+                         "# Trawlix.conf (section [Engines]) is asked there instead.\n";
+    for (const char *engine : {"AltaVista", "Excite", "Infoseek", "Lycos", "Magellan"})
+        content += QByteArray(engine) + '=' + host.toUtf8() + '\n';
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
+        *error = out.errorString();
+        return false;
     }
-    return name;
-}
-} // namespace
-
-std::optional<QStringList> FillEngines(const QString &file, const QString &host)
-{
-    QSettings settings(file, QSettings::IniFormat);
-    settings.beginGroup(Existing(settings.childGroups(), QStringLiteral("Engines")));
-    QStringList filled;
-    for (const char *engine : {"AltaVista", "Excite", "Infoseek", "Lycos", "Magellan"}) {
-        const QString key = Existing(settings.childKeys(), QLatin1String(engine));
-        if (!settings.value(key).toString().trimmed().isEmpty())
-            continue;
-        settings.setValue(key, host);
-        filled << QLatin1String(engine);
-    }
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError || !settings.isWritable())
-        return std::nullopt;
-    return filled;
+    return true;
 }

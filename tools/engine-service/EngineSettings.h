@@ -1,11 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-#include <optional>
-
-// Points every engine that has no host in the Trawlix settings file `file` (section [Engines]) at `host`,
-// finding section and keys without regard to case as Trawlix does. Returns the engines pointed there, or
-// nothing when the file could not be written.
-std::optional<QStringList> FillEngines(const QString &file, const QString &host);
+// Writes the file through which Trawlix finds this service (its program folder's local-engines.conf): one line
+// per engine, "Excite=127.0.0.1:PORT". Trawlix asks there every engine the user has set no host for. The file is
+// replaced whole, never left half-written. False, with the reason in `error`, when it could not be written.
+bool WriteLocalEngines(const QString &file, const QString &host, QString *error);

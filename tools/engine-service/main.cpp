@@ -93,9 +93,10 @@ int main(int argc, char *argv[])
                                        .arg(QDir::toNativeSeparators(
                                            QStandardPaths::writableLocation(QStandardPaths::CacheLocation))),
                                    QStringLiteral("DIR"));
-    const QCommandLineOption fillEngines(QStringLiteral("fill-engines"),
-                                         QStringLiteral("Point every engine that has no host in this Trawlix settings file "
-                                                        "(section [Engines]) at this service; leave the others as set."),
+    const QCommandLineOption enginesFile(QStringLiteral("engines-file"),
+                                         QStringLiteral("Once listening, write this file naming this service as every "
+                                                        "engine's host (Trawlix reads it as local-engines.conf in its "
+                                                        "program folder, for the engines you set no host for)."),
                                          QStringLiteral("FILE"));
     const QCommandLineOption idle(QStringLiteral("idle-timeout"),
                                   QStringLiteral("Let a connection go after this many seconds without a byte either way "
@@ -105,7 +106,7 @@ int main(int argc, char *argv[])
                                      QStringLiteral("Look at the catalogue this often and, when it changed, index it "
                                                     "anew while the old index answers (default 60; 0: never)."),
                                      QStringLiteral("SECONDS"), QStringLiteral("60"));
-    parser.addOptions({port, results, catalogue, index, fillEngines, idle, recheck});
+    parser.addOptions({port, results, catalogue, index, enginesFile, idle, recheck});
     parser.process(app);
 
     bool portOk = false, resultsOk = false, idleOk = false, recheckOk = false;
@@ -156,15 +157,12 @@ int main(int argc, char *argv[])
         Say("Cannot listen on 127.0.0.1:" + QByteArray::number(portNumber));
         return 1;
     }
-    if (parser.isSet(fillEngines)) {
+    if (parser.isSet(enginesFile)) {
         const QString host = QStringLiteral("127.0.0.1:%1").arg(server->Port());
-        const std::optional<QStringList> filled = FillEngines(parser.value(fillEngines), host);
-        if (!filled) {
-            Say("Cannot write " + QFile::encodeName(parser.value(fillEngines)));
+        if (!WriteLocalEngines(parser.value(enginesFile), host, &error)) {
+            Say("Cannot write " + QFile::encodeName(parser.value(enginesFile)) + ": " + error.toLocal8Bit());
             return 1;
         }
-        Say(filled->isEmpty() ? QByteArray("Every engine has a host of its own; none is pointed here.")
-                              : "Answering here: " + filled->join(QStringLiteral(", ")).toLatin1() + '.');
     }
     std::printf("Listening on 127.0.0.1:%u with %lld packages from %s\n", server->Port(), found->packages,
                 found->source.constData());

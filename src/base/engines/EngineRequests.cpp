@@ -1,5 +1,6 @@
 #include "base/engines/EngineRequests.h"
 
+#include "base/engines/LocalEngines.h"
 #include "base/persistence/SettingsStore.h"
 
 QString MarkedQuery(const QString &encodedQuery)
@@ -18,7 +19,12 @@ QString MarkedQuery(const QString &encodedQuery)
 QString EngineHost(int engine)
 {
     const EngineRow &row = EngineTable()[size_t(engine)];
-    return SettingsStore::Read(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QLatin1String(row.name),
-                               QLatin1String(row.defaultHost))
-        .trimmed();
+    const QString name = QLatin1String(row.name);
+    // A host of the user's own wins; an empty one counts as none.
+    const QString own =
+        SettingsStore::Read(QStringLiteral("Trawlix"), QStringLiteral("Engines"), name, QString()).trimmed();
+    if (!own.isEmpty())
+        return own;
+    const QString local = LocalEngineHost(name);
+    return local.isEmpty() ? QLatin1String(row.defaultHost) : local;
 }

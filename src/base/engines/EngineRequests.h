@@ -24,5 +24,6 @@ std::optional<QString> RequestUrl(const EngineRow &row, ModeSelected modeSelecte
     return std::nullopt;
 }
 
-// The host (or host:port) of an engine: section "Engines" of the settings, the engine's public host otherwise.
+// The host (or host:port) of an engine: the user's own in section "Engines" of the settings; else the local
+// engine service started for this program folder (LocalEngines.h); else the engine's public host.
 QString EngineHost(int engine);

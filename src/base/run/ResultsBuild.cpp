@@ -127,7 +127,9 @@ void ResultsBuild::HandOff()
 {
     m_window.CloseProgress();
     // A build that wrote no result leaves no page, and a page that does not exist is not handed on.
-    if (FileExists(ResultsPagePath()))
-        m_window.OpenDocument(ResultsPagePath());
+    if (FileExists(ResultsPagePath()) && !m_window.OpenDocument(ResultsPagePath()))
+        m_window.Ask({QStringLiteral("The results page could not be opened in a browser. It is saved as\n%1")
+                          .arg(QDir::toNativeSeparators(ResultsPagePath())),
+                      BoxButtons::Ok, BoxIcon::Exclamation});
     ResetSearch();
 }

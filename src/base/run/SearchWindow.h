@@ -40,6 +40,6 @@ public:
     virtual int ProgressValue() const = 0;
     virtual void SetProgress(int percent) = 0;
     virtual void CloseProgress() = 0;
-    // Hands the results page to the program the desktop associates with it.
-    virtual void OpenDocument(const QString &path) = 0;
+    // Hands the results page to the program the desktop associates with it; false when that failed.
+    virtual bool OpenDocument(const QString &path) = 0;
 };
