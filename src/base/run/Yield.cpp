@@ -183,8 +183,8 @@ int AdvanceYieldClock(int milliseconds)
             continue;
         g_tickGiven = true;
         g_givenTick.notify_one();
-        const bool settled = g_tickerSettled.wait_for(
-            lock, kDeadline, [] { return g_parked || (g_waitingForTick && !g_tickGiven); });
+        const bool settled =
+            g_tickerSettled.wait_for(lock, kDeadline, [] { return g_parked || (g_waitingForTick && !g_tickGiven); });
         if (!settled || g_tickGiven) {
             g_tickGiven = false; // not left for a ticker that did not take it in time
             break;
