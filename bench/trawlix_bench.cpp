@@ -4,11 +4,12 @@
 #include "base/files/ProgramDir.h"
 #include "base/state/SearchState.h"
 #include "base/files/TextFile.h"
-#include "base/run/Yield.h"
+#include "base/core/Yield.h"
 #include "base/engines/LinkCounter.h"
 #include "gui/OpenDocument.h"
 #include "gui/Form1.h"
-#include "base/run/SearchRun.h"
+#include "base/run/EngineTransfers.h"
+#include "base/run/ResultsBuild.h"
 
 #include "base/engines/HttpRetriever.h"
 #include "base/persistence/SettingsStore.h"
@@ -100,7 +101,7 @@ void RemoveAnswers()
 
 // One results build over the answer pages in place, measured: time to the hand-off, peak memory, the page's
 // size, the longest stretch without an event pass.
-void MeasureBuild(const char *what, SearchRun &run, SearchState &state, const qint64 &openedAt,
+void MeasureBuild(const char *what, ResultsBuild &results, SearchState &state, const qint64 &openedAt,
                   const QElapsedTimer &clock, const char *timeAim)
 {
     QFile::remove(ProgramPath(QStringLiteral("\\queries\\result.htm")));
@@ -110,7 +111,7 @@ void MeasureBuild(const char *what, SearchRun &run, SearchState &state, const qi
     ResetPeak();
     ResetLongestStretch();
     const qint64 start = clock.nsecsElapsed();
-    run.BuildResults();
+    results.BuildResults();
     const qint64 end = clock.nsecsElapsed();
     const double stretchMs = LongestStretchNs() / 1e6;
     const QByteArray page = ReadFileBytes(ProgramPath(QStringLiteral("\\queries\\result.htm")));
@@ -255,7 +256,8 @@ int main(int argc, char *argv[])
     SearchState state;
     Form1 form(state);
     form.Load();
-    SearchRun &run = *form.findChild<SearchRun *>(QStringLiteral("searchRun"));
+    EngineTransfers &transfers = *form.findChild<EngineTransfers *>(QStringLiteral("engineTransfers"));
+    ResultsBuild &results = *form.findChild<ResultsBuild *>(QStringLiteral("resultsBuild"));
     QCoreApplication::processEvents();
     const double startUpMs = sinceStart.nsecsElapsed() / 1e6;
     const double idleMiB = StatusMiB("VmRSS");
@@ -285,7 +287,7 @@ int main(int argc, char *argv[])
     timer.restart();
     for (int r = 0; r < rounds; ++r)
         for (int engine = 0; engine < EngineCount; ++engine)
-            run.CountLinks(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)),
+            transfers.CountLinks(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)),
                             EngineTable()[engine].counting.markerWeb);
     const double countMs = timer.nsecsElapsed() / 1e6 / rounds;
     const double stretchMs = LongestStretchNs() / 1e6;
@@ -325,7 +327,7 @@ int main(int argc, char *argv[])
         state.SearchText = QStringLiteral("bench");
         ResetLongestStretch();
         timer.restart();
-        run.BuildResults();
+        results.BuildResults();
         const qint64 total = timer.nsecsElapsed();
         buildMs += total / 1e6 / rounds;
         workMs += (total - PassTimeNs()) / 1e6 / rounds;
@@ -349,14 +351,14 @@ int main(int argc, char *argv[])
             page += "border=0><a href=\"http://host.example/r/" + QByteArray::number(i) + "/\"><font size=+0>T</a><br>\r\n";
         Write(ProgramPath(QLatin1String(EngineTable()[Magellan].responseFile.read)), page);
     }
-    MeasureBuild("hostile: 1 MiB filler, 90,000 results", run, state, openedAt, clock, "under 10 s");
+    MeasureBuild("hostile: 1 MiB filler, 90,000 results", results, state, openedAt, clock, "under 10 s");
     // Nothing but the extraction marker, in all five pages.
     RemoveAnswers();
     for (const EngineRow &row : EngineTable()) {
         const QByteArray marker(row.extraction.markerWeb);
         Write(ProgramPath(QLatin1String(row.responseFile.read)), marker.repeated(cap / marker.size()));
     }
-    MeasureBuild("hostile: five pages of markers only", run, state, openedAt, clock, "under 10 s");
+    MeasureBuild("hostile: five pages of markers only", results, state, openedAt, clock, "under 10 s");
     // Tag soup: five full pages of results whose fields are all markup.
     RemoveAnswers();
     for (int engine = 0; engine < EngineCount; ++engine) {
@@ -368,7 +370,7 @@ int main(int argc, char *argv[])
         }
         Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)), page);
     }
-    MeasureBuild("hostile: five 8 MiB pages of tag soup", run, state, openedAt, clock, "under 10 s");
+    MeasureBuild("hostile: five 8 MiB pages of tag soup", results, state, openedAt, clock, "under 10 s");
     // Ordinary answers: 100,000 results per engine.
     RemoveAnswers();
     for (int engine = 0; engine < EngineCount; ++engine) {
@@ -378,7 +380,7 @@ int main(int argc, char *argv[])
                                                 "Result " + QByteArray::number(i), "A description of the page.", 50});
         Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)), page);
     }
-    MeasureBuild("5 x 100,000 ordinary results", run, state, openedAt, clock, "under 5 s");
+    MeasureBuild("5 x 100,000 ordinary results", results, state, openedAt, clock, "under 5 s");
     RemoveAnswers();
 
     // A whole search against the local engine service: five engines, 100 results each.
@@ -391,7 +393,8 @@ int main(int argc, char *argv[])
         SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QLatin1String(row.name), host);
     qint64 lastAnswerAt = 0;
     for (int engine = 0; engine < EngineCount; ++engine)
-        QObject::connect(run.Retriever(engine), &HttpRetriever::ActivityReport, [&] { lastAnswerAt = clock.nsecsElapsed(); });
+        QObject::connect(form.findChild<HttpRetriever *>(QLatin1String(EngineTable()[size_t(engine)].window.retriever)),
+                         &HttpRetriever::ActivityReport, [&] { lastAnswerAt = clock.nsecsElapsed(); });
     state = SearchState();
     form.findChild<QRadioButton *>(QStringLiteral("optAny"))->setChecked(true);
     form.findChild<QComboBox *>(QStringLiteral("cboSearch"))->setEditText(QStringLiteral("library"));

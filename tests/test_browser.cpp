@@ -87,7 +87,7 @@ private slots:
         folder.writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, hostile));
         w.state.LinkCount = 10;
         w.state.SearchText = QStringLiteral("<script>") + QString::fromLatin1(kMark) + QStringLiteral("query')</script>");
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         const QString page = folder.path(QStringLiteral("Queries/result.htm"));
         QVERIFY(folder.read(QStringLiteral("Queries/result.htm")).count("<DT>") == 4);
 
@@ -143,7 +143,7 @@ private slots:
         folder.writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, lycos));
         w.state.LinkCount = 100;
         w.state.SearchText = QStringLiteral("q");
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         const QByteArray written = folder.read(QStringLiteral("Queries/result.htm"));
         const int results = int(written.count("<DT>"));
         QCOMPARE(results, excite.size() + lycos.size());

@@ -3,7 +3,7 @@
 
 #include "AnswerPages.h"
 #include "base/files/ProgramDir.h"
-#include "base/run/Yield.h"
+#include "base/core/Yield.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -49,7 +49,7 @@ private slots:
         Window w;
         folder->write(QStringLiteral("Queries/Excite.htm"), content);
         w.state.LinkCount = 5;
-        w.ui.run->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Excite.htm")), marker);
+        w.ui.transfers->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Excite.htm")), marker);
         SetYieldEveryCall(true);
         QCOMPARE(w.state.LinkCount, qint64(5 + count));
         QCOMPARE(w.ui.Label13->text(), count ? QString::number(5 + count) : QString());
@@ -65,7 +65,7 @@ private slots:
             if (shown.isEmpty() || shown.last() != text)
                 shown << text;
         });
-        w.ui.run->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Lycos.htm")), "<dt>");
+        w.ui.transfers->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Lycos.htm")), "<dt>");
         QCOMPARE(shown, (Strings({"1", "2", "3"})));
     }
 
@@ -87,7 +87,7 @@ private slots:
         folder->writeProgramFile(row.responseFile.written, AnswerPage(engine, collection == 1, Results(7)));
         w.ui.cboCol->setCurrentIndex(collection);
         w.state.*row.pending = true;
-        w.ui.run->OnActivityReport(engine, 0);
+        w.ui.transfers->OnActivityReport(engine, 0);
         QCOMPARE(w.state.LinkCount, qint64(7));
         QVERIFY(!(w.state.*row.pending));
     }
@@ -111,11 +111,11 @@ private slots:
         QFETCH(QString, text);
         Window w;
         for (int engine = 0; engine < EngineCount; ++engine) {
-            w.ui.run->OnPhaseReport(engine, code);
+            w.ui.transfers->OnPhaseReport(engine, code);
             QCOMPARE(w.ui.engineStatus[engine]->text(), text);
         }
         w.state.SearchHalted = true;
-        w.ui.run->OnPhaseReport(Lycos, code == 1 ? 2 : 1);
+        w.ui.transfers->OnPhaseReport(Lycos, code == 1 ? 2 : 1);
         QCOMPARE(w.ui.lblLycos->text(), text);
     }
 
@@ -124,11 +124,11 @@ private slots:
         Window w;
         folder->write(QStringLiteral("Queries/Excite.htm"), "<dt><dt>");
         w.state.PendingExcite = true;
-        w.ui.run->OnActivityReport(Excite, 1);
+        w.ui.transfers->OnActivityReport(Excite, 1);
         QVERIFY(w.state.PendingExcite);
         QCOMPARE(w.state.LinkCount, qint64(0));
         w.state.SearchHalted = true; // after Stop
-        w.ui.run->OnActivityReport(Excite, 0);
+        w.ui.transfers->OnActivityReport(Excite, 0);
         QVERIFY(w.state.PendingExcite);
         QCOMPARE(w.state.LinkCount, qint64(0));
     }
@@ -138,7 +138,7 @@ private slots:
         Window w;
         w.state.PendingMagellan = true;
         w.state.LinkCount = 3;
-        w.ui.run->OnActivityReport(Magellan, 0);
+        w.ui.transfers->OnActivityReport(Magellan, 0);
         QVERIFY(!w.state.PendingMagellan);
         QCOMPARE(w.state.LinkCount, qint64(3));
     }
@@ -148,7 +148,7 @@ private slots:
         Window w;
         folder->write(QStringLiteral("Queries/InfoSeek.htm"), "x</a></b> &nbsp; <br>y</A></B> &NBSP; <BR>");
         w.state.PendingInfoseek = true;
-        w.ui.run->OnActivityReport(Infoseek, 0);
+        w.ui.transfers->OnActivityReport(Infoseek, 0);
         QCOMPARE(w.state.LinkCount, qint64(2));
     }
 
@@ -157,10 +157,10 @@ private slots:
         Window w;
         folder->write(QStringLiteral("Queries/AltaVista.htm"), "<dt><a href=x> mailto: mailto:");
         w.ui.cboCol->setCurrentIndex(0);
-        w.ui.run->OnActivityReport(AltaVista, 0);
+        w.ui.transfers->OnActivityReport(AltaVista, 0);
         QCOMPARE(w.state.LinkCount, qint64(1));
         w.ui.cboCol->setCurrentIndex(1); // switched during the search
-        w.ui.run->OnActivityReport(AltaVista, 0);
+        w.ui.transfers->OnActivityReport(AltaVista, 0);
         QCOMPARE(w.state.LinkCount, qint64(3));
     }
 
@@ -174,7 +174,7 @@ private slots:
             if (w.state.LinkCount == 2)
                 w.state.SearchHalted = true;
         });
-        w.ui.run->OnActivityReport(Excite, 0);
+        w.ui.transfers->OnActivityReport(Excite, 0);
         QCOMPARE(w.state.LinkCount, qint64(2));
         QVERIFY(!w.state.PendingExcite); // the handler still clears its flag
     }

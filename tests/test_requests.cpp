@@ -85,7 +85,7 @@ private slots:
         w.state.EncodedQuery = QStringLiteral("big+red+dog");
         bool &pending = w.state.*EngineTable()[engine].pending;
         pending = true;
-        f.ui.run->QueryEngine(engine);
+        f.ui.transfers->QueryEngine(engine);
         // The output file is set whether or not anything is sent.
         QCOMPARE(f.ui.engineHttp[engine]->OutputFile(), ProgramPath(QLatin1String(EngineTable()[engine].responseFile.written)));
         if (target.isEmpty()) {
@@ -118,7 +118,7 @@ private slots:
         QFETCH(QByteArray, target);
         Window w;
         w.state.EncodedQuery = encoded;
-        w.ui.run->QueryEngine(engine);
+        w.ui.transfers->QueryEngine(engine);
         QTRY_COMPARE_WITH_TIMEOUT(server->targets().size(), 1, 5000);
         QCOMPARE(server->targets().first(), target);
     }
@@ -178,7 +178,7 @@ private slots:
         w.state.EncodedQuery = QStringLiteral("x");
         for (int engine = 0; engine < EngineCount; ++engine) {
             w.state.*EngineTable()[engine].pending = true;
-            f.ui.run->QueryEngine(engine);
+            f.ui.transfers->QueryEngine(engine);
         }
         // AltaVista, Excite and Infoseek send nothing and stay pending; Lycos and Magellan say they cannot.
         QVERIFY(w.state.PendingAltaVista && w.state.PendingExcite && w.state.PendingInfoseek);

@@ -4,7 +4,7 @@
 #include "AnswerPages.h"
 #include "gui/OpenDocument.h"
 #include "base/results/ResultsPage.h"
-#include "base/run/Yield.h"
+#include "base/core/Yield.h"
 
 #include "base/results/ExtractionText.h"
 #include "base/results/FieldSanitizer.h"
@@ -230,7 +230,7 @@ private slots:
                                                  {"http://shared/", "Shared", "Same page", 70}}));
         w.state.LinkCount = 10;
         w.state.SearchText = QStringLiteral("red  dog ");
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         const QByteArray expected = Opening(10, "red  dog ")
             + Block(1, "http://e2/", "Title", "Words", "80", "Infoseek")
             + Block(2, "http://shared/", "Shared", "Same page", "70", "Infoseek")
@@ -254,7 +254,7 @@ private slots:
         folder->writeProgramFile("\\Queries\\InfoSeek.htm", AnswerPage(Infoseek, true, {{"news:2", "Other", "who@y", 0}}));
         w.state.LinkCount = 2;
         w.state.SearchText = QStringLiteral("q");
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QCOMPARE(Page(), Opening(2, "q") + Block(1, "news:2", "Other", "From who@y", "100", "Infoseek")
                              + Block(2, "news:1", "Subject", "Not available.", "100", "Alta Vista") + kClosing);
     }
@@ -264,7 +264,7 @@ private slots:
         Window w;
         folder->write(QStringLiteral("Queries/Excite.htm"), "no results here");
         w.state.LinkCount = 4;
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QVERIFY(!folder->exists(QStringLiteral("Queries/result.htm")));
         QVERIFY(OpenedDocuments().isEmpty()); // a page that does not exist is not handed on
         QVERIFY(w.ui.cmdFind->isEnabled());
@@ -276,9 +276,9 @@ private slots:
         Window w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
         w.state.LinkCount = 5;
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         const QByteArray page = Page();
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QCOMPARE(Page(), page);
         QCOMPARE(OpenedDocuments().size(), 1);
     }
@@ -305,7 +305,7 @@ private slots:
             w.state.ResultsProcessed = 0; // as Find It! leaves them
             QFile::remove(PagePath());
             w.state.LinkCount = 4;
-            w.ui.run->BuildResults();
+            w.ui.results->BuildResults();
             SetYieldHook({});
             QVERIFY(seen);
             QCOMPARE(labels, (Strings({"0%", "25%", "50%", "75%", "100%"})));
@@ -329,7 +329,7 @@ private slots:
             }
         });
         w.state.LinkCount = 1;
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QVERIFY(checked);
     }
 
@@ -437,7 +437,7 @@ private slots:
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
         {
             FileSizeLimit limit(100);
-            w.ui.run->BuildResults();
+            w.ui.results->BuildResults();
         }
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
         const QString box = MessageBoxTesting::ShownTexts().first();
@@ -460,7 +460,7 @@ private slots:
         const QByteArray padding(1024 * 1024 - before.size() - 1, 'x');
         folder->writeProgramFile("\\Queries\\Lycos.htm", padding + before + "\r\n" + after);
         w.state.LinkCount = 5;
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QVERIFY(Page().contains("<DT>1) <a href = \"http://split.example/\">Split</a><br>"));
     }
 
@@ -474,7 +474,7 @@ private slots:
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
         w.state.LinkCount = 5;
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         QVERIFY(!QFile::exists(target));
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
         QVERIFY(OpenedDocuments().isEmpty());
@@ -498,7 +498,7 @@ private slots:
                 w.ui.run->Abandon();
             }
         });
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         SetYieldHook({});
         QCOMPARE(abandonedAt, 80);
         QVERIFY(lastCall <= abandonedAt + 1);
@@ -521,7 +521,7 @@ private slots:
         folder->writeProgramFile("\\Queries\\Magellan.htm", page);
         w.state.LinkCount = 1'000'000;
         SetYieldEveryCall(false); // the program's own yield: a pass at every one of 20,000 yields is the test's cost
-        w.ui.run->BuildResults();
+        w.ui.results->BuildResults();
         SetYieldEveryCall(true);
         const QByteArray written = Page();
         QVERIFY(written.size() <= ResultsPage::kMaxPageBytes);

@@ -5,7 +5,7 @@
 #include "support/WindowSupport.h"
 
 #include "AnswerPages.h"
-#include "base/run/Yield.h"
+#include "base/core/Yield.h"
 #include "base/engines/HttpRetriever.h"
 #include "base/files/ProgramDir.h"
 #include "base/persistence/SettingsStore.h"
@@ -456,7 +456,7 @@ private slots:
         Find(w, QStringLiteral("dog"));
         w.ui.cmdStop->click();
         folder->writeProgramFile("\\Queries\\Excite.htm", "<dt><dt>");
-        w.ui.run->OnActivityReport(Excite, 0);
+        w.ui.transfers->OnActivityReport(Excite, 0);
         QVERIFY(w.state.PendingExcite);
         QCOMPARE(w.state.LinkCount, qint64(0));
     }
@@ -467,7 +467,7 @@ private slots:
         Window w;
         CheckOnly(w, {Excite});
         Find(w, QStringLiteral("dog"));
-        w.ui.run->CancelAllTransfers(); // the answer is taken as arrived: the retriever leaves the file alone
+        w.ui.transfers->CancelAllTransfers(); // the answer is taken as arrived: the retriever leaves the file alone
         folder->writeProgramFile("\\Queries\\Excite.htm", AnswerPage(Excite, false, Results("excite", 5)));
         bool stopped = false;
         SetYieldHook([&](long long) {
@@ -480,7 +480,7 @@ private slots:
                 QVERIFY(w.ui.cmdFind->isEnabled());
             }
         });
-        w.ui.run->OnActivityReport(Excite, 0);
+        w.ui.transfers->OnActivityReport(Excite, 0);
         SetYieldHook({});
         QVERIFY(stopped);
         QVERIFY(!w.state.PendingExcite);
@@ -499,10 +499,10 @@ private slots:
         CheckOnly(w, {Excite, Lycos});
         w.ui.txtMax->setText(QStringLiteral("0"));
         Find(w, QStringLiteral("dog"));
-        w.ui.run->CancelAllTransfers(); // the answers are taken as arrived: the retrievers leave the files alone
+        w.ui.transfers->CancelAllTransfers(); // the answers are taken as arrived: the retrievers leave the files alone
         folder->writeProgramFile("\\Queries\\Excite.htm", AnswerPage(Excite, false, Results("excite", 3)));
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, Results("lycos", 3)));
-        w.ui.run->OnActivityReport(Lycos, 0);
+        w.ui.transfers->OnActivityReport(Lycos, 0);
         QCOMPARE(w.state.LinkCount, qint64(3));
         int ticks = 0;
         SetYieldHook([&](long long) {
@@ -518,7 +518,7 @@ private slots:
                 w.ui.run->on_tmrTime_timeout(); // a late tick changes nothing
             }
         });
-        w.ui.run->OnActivityReport(Excite, 0);
+        w.ui.transfers->OnActivityReport(Excite, 0);
         SetYieldHook({});
         QCOMPARE(ticks, 2);
         QCOMPARE(OpenedDocuments().size(), 1);

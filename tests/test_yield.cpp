@@ -2,7 +2,7 @@
 // drives the clock and the ticker, so nothing here depends on how fast the machine runs.
 #include "support/TestSupport.h"
 
-#include "base/run/Yield.h"
+#include "base/core/Yield.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "base/core/Yield.h"
 #include "base/files/ProgramDir.h"
-#include "base/run/Yield.h"
 #include "base/persistence/SettingsStore.h"
 #include "base/run/MessageBoxes.h"
 

@@ -1,6 +1,8 @@
 #include "support/WindowSupport.h"
 
 #include "base/engines/HttpRetriever.h"
+#include "base/run/EngineTransfers.h"
+#include "base/run/ResultsBuild.h"
 #include "base/run/SearchRun.h"
 #include "gui/Form1.h"
 #include "gui/FrmAbout.h"
@@ -24,7 +26,8 @@ QStringList g_opened;
 } // namespace
 
 Controls::Controls(QWidget *form)
-    : run(Find<SearchRun>(form, "searchRun")), SSTab1(Find<QTabWidget>(form, "SSTab1")),
+    : run(Find<SearchRun>(form, "searchRun")), transfers(Find<EngineTransfers>(form, "engineTransfers")),
+      results(Find<ResultsBuild>(form, "resultsBuild")), SSTab1(Find<QTabWidget>(form, "SSTab1")),
       cboSearch(Find<QComboBox>(form, "cboSearch")), optAll(Find<QRadioButton>(form, "optAll")),
       optExact(Find<QRadioButton>(form, "optExact")), optAny(Find<QRadioButton>(form, "optAny")),
       cmdFind(Find<QPushButton>(form, "cmdFind")), cmdStop(Find<QPushButton>(form, "cmdStop")),

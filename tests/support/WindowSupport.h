@@ -4,6 +4,8 @@
 
 #include "base/state/SearchState.h"
 #include "base/engines/HttpRetriever.h"
+#include "base/run/EngineTransfers.h"
+#include "base/run/ResultsBuild.h"
 #include "base/run/SearchRun.h"
 #include "gui/Form1.h"
 #include "gui/FrmAbout.h"
@@ -33,6 +35,8 @@ struct Controls {
     explicit Controls(QWidget *form);
 
     SearchRun *run;
+    EngineTransfers *transfers;
+    ResultsBuild *results;
     QTabWidget *SSTab1;
     QComboBox *cboSearch;
     QRadioButton *optAll, *optExact, *optAny;

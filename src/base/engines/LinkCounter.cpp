@@ -1,7 +1,7 @@
 #include "base/engines/LinkCounter.h"
 
+#include "base/core/Yield.h"
 #include "base/files/TextFile.h"
-#include "base/run/Yield.h"
 #include "base/text/CaselessMatch.h"
 
 void CountMarkers(const QString &path, const QByteArray &marker, const bool &halted,

@@ -1,6 +1,6 @@
 #include "base/files/TextFile.h"
 
-#include "base/run/Yield.h"
+#include "base/core/Yield.h"
 
 #include <QDir>
 #include <QFile>

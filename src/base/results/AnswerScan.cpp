@@ -1,5 +1,6 @@
 #include "base/results/AnswerScan.h"
 
+#include "base/results/ExtractionRules.h"
 #include "base/text/CaselessMatch.h"
 
 void ScanAnswerViews(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
@@ -13,7 +14,7 @@ void ScanAnswerViews(const ExtractionText &text, const EngineRow &row, const std
         const qsizetype at = IndexOfCaseless(text.bytes(), marker, from);
         if (at < 0)
             return;
-        const ExtractionRule rule = usenet ? row.extraction.ruleUsenet : row.extraction.ruleWeb;
+        const ExtractionRule rule = RuleFor(usenet ? row.extraction.ruleUsenet : row.extraction.ruleWeb);
         ResultEntry entry = rule(text, at + 1, marker.size(), current);
         entry.Engine = row.resultsName;
         if (!take(entry))

@@ -86,3 +86,22 @@ ResultEntry ExtractMagellan(const ExtractionText &text, qsizetype j, qsizetype m
     r.Score = "100";
     return r;
 }
+
+ExtractionRule RuleFor(ExtractionRuleId id)
+{
+    switch (id) {
+    case ExtractionRuleId::Infoseek:
+        return ExtractInfoseek;
+    case ExtractionRuleId::Excite:
+        return ExtractExcite;
+    case ExtractionRuleId::AltaVistaWeb:
+        return ExtractAltaVistaWeb;
+    case ExtractionRuleId::AltaVistaUsenet:
+        return ExtractAltaVistaUsenet;
+    case ExtractionRuleId::Lycos:
+        return ExtractLycos;
+    case ExtractionRuleId::Magellan:
+        return ExtractMagellan;
+    }
+    return ExtractInfoseek; // not reached: every rule is named above
+}

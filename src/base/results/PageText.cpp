@@ -1,6 +1,6 @@
 #include "base/results/PageText.h"
 
-#include "base/run/Yield.h"
+#include "base/core/Yield.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 #include "base/results/ResultsPage.h"
 
+#include "base/core/Yield.h"
 #include "base/files/ProgramDir.h"
 #include "base/files/TextFile.h"
 #include "base/results/FieldSanitizer.h"
-#include "base/run/Yield.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 // The control of one search, from Find It! to the reset that returns the window to idle.
 #include "base/run/SearchRun.h"
 
-#include "base/engines/HttpRetriever.h"
 #include "base/engines/QueryEncoding.h"
 #include "base/files/ProgramDir.h"
+#include "base/run/EngineTransfers.h"
+#include "base/run/ResultsBuild.h"
 #include "base/state/NumberText.h"
 
-#include <QNetworkAccessManager>
 #include <QTimer>
 
 namespace {
@@ -26,18 +26,10 @@ QTimer *MakeTimer(QObject *parent, const char *name)
 
 SearchRun::SearchRun(SearchState &searchState, SearchWindow &window, QObject *parent)
     : QObject(parent), state(searchState), m_window(window), m_tmrTime(MakeTimer(this, "tmrTime")),
-      m_timer1(MakeTimer(this, "Timer1")), m_network(new QNetworkAccessManager(this))
+      m_timer1(MakeTimer(this, "Timer1")), m_transfers(new EngineTransfers(searchState, window, this)),
+      m_results(new ResultsBuild(searchState, window, [this] { ResetSearch(); }, this))
 {
     setObjectName(QStringLiteral("searchRun"));
-    for (int i = 0; i < EngineCount; ++i) {
-        auto *http = new HttpRetriever(m_network, this);
-        http->setObjectName(QLatin1String(EngineTable()[size_t(i)].window.retriever));
-        connect(http, &HttpRetriever::PhaseReport, this, [this, i](int code) { OnPhaseReport(i, code); });
-        connect(http, &HttpRetriever::ActivityReport, this, [this, i](int flag) { OnActivityReport(i, flag); });
-        connect(http, &HttpRetriever::FailureReport, this,
-                [this, i](const QString &text) { OnFailureReport(i, text); });
-        m_http[size_t(i)] = http;
-    }
     connect(m_tmrTime, &QTimer::timeout, this, &SearchRun::on_tmrTime_timeout);
     connect(m_timer1, &QTimer::timeout, this, &SearchRun::on_Timer1_timeout);
 }
@@ -70,7 +62,7 @@ void SearchRun::on_cmdFind_clicked()
     m_window.SetCaption(QStringLiteral("Trawlix - [Searching for: ") + typed + QStringLiteral("]"));
     state.SearchText = typed;
     DeleteMatchingFiles(QStringLiteral("\\Queries\\*.htm"));
-    CancelAllTransfers();
+    m_transfers->CancelAllTransfers();
     state.EncodedQuery = EncodeQuery(typed);
     m_tmrTime->start();
     m_window.ShowLinks(QStringLiteral("0"));
@@ -80,7 +72,7 @@ void SearchRun::on_cmdFind_clicked()
         const EngineRow &row = EngineTable()[size_t(engine)];
         if (m_window.EngineSelected(engine)) {
             state.*row.pending = true;
-            QueryEngine(engine);
+            m_transfers->QueryEngine(engine);
         } else {
             // A flag left set by a stopped search must not hold this one to its time limit.
             state.*row.pending = false;
@@ -100,11 +92,11 @@ void SearchRun::on_tmrTime_timeout()
     }
     m_timer1->stop();
     state.SearchHalted = true;
-    CancelAllTransfers();
+    m_transfers->CancelAllTransfers();
     if (state.LinkCount == 0)
         ResetSearch();
     else
-        BuildResults();
+        m_results->BuildResults();
 }
 
 void SearchRun::on_cmdAdd_clicked()
@@ -129,9 +121,9 @@ void SearchRun::on_Timer1_timeout()
     }
     state.SearchHalted = true;
     m_tmrTime->stop();
-    CancelAllTransfers();
+    m_transfers->CancelAllTransfers();
     if (state.LinkCount > 0) {
-        BuildResults();
+        m_results->BuildResults();
     } else {
         m_window.Ask({QStringLiteral("No links found!")});
         ResetSearch();
@@ -143,7 +135,7 @@ void SearchRun::on_cmdStop_clicked()
     state.SearchHalted = true;
     m_tmrTime->stop();
     m_timer1->stop();
-    CancelAllTransfers();
+    m_transfers->CancelAllTransfers();
     if (state.LinkCount == 0) {
         ResetSearch();
         return;
@@ -151,7 +143,7 @@ void SearchRun::on_cmdStop_clicked()
     const BoxAnswer answer =
         m_window.Ask({QStringLiteral("Would you like to display the results already found?"), BoxButtons::YesNo});
     if (answer == BoxAnswer::Yes)
-        BuildResults();
+        m_results->BuildResults();
     else
         ResetSearch();
 }
@@ -173,18 +165,12 @@ void SearchRun::ResetSearch()
     m_window.ClearQuery();
 }
 
-void SearchRun::CancelAllTransfers()
-{
-    for (HttpRetriever *http : m_http)
-        http->CancelTransfer();
-}
-
 void SearchRun::ShowRemainingTime() { m_window.ShowTime(QString::number(state.TimeLeft)); }
 
 void SearchRun::Abandon()
 {
-    m_abandoned = true;
-    CancelAllTransfers();
+    m_results->Abandon();
+    m_transfers->CancelAllTransfers();
     m_tmrTime->stop();
     m_timer1->stop();
 }

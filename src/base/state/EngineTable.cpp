@@ -1,10 +1,9 @@
 #include "base/state/EngineTable.h"
 
-#include "base/results/ExtractionRules.h"
-
 namespace {
 using M = SearchMode;
 using C = Collection;
+using R = ExtractionRuleId;
 
 // The text before and after the query in one request.
 struct Around {
@@ -51,7 +50,7 @@ std::array<EngineRow, EngineCount> MakeTable()
                                           .allMarked = false})},
             .counting = {.markerWeb = "<dt><a href", .markerUsenet = "mailto:", .yieldBeforeMarker = true},
             .extraction = {.markerWeb = "<dt><a href=\"", .markerUsenet = "b</a> <a href=\"",
-                           .ruleWeb = ExtractAltaVistaWeb, .ruleUsenet = ExtractAltaVistaUsenet},
+                           .ruleWeb = R::AltaVistaWeb, .ruleUsenet = R::AltaVistaUsenet},
             .defaultHost = "altavista.digital.com",
         },
         {
@@ -75,7 +74,7 @@ std::array<EngineRow, EngineCount> MakeTable()
                                           .allMarked = true})},
             .counting = {.markerWeb = "<dt>", .markerUsenet = "<dt>", .yieldBeforeMarker = true},
             .extraction = {.markerWeb = "<dt><font color=#ff0000><b>", .markerUsenet = "<dt><font color=#ff0000><b>",
-                           .ruleWeb = ExtractExcite, .ruleUsenet = ExtractExcite},
+                           .ruleWeb = R::Excite, .ruleUsenet = R::Excite},
             .defaultHost = "www.excite.com",
         },
         // The Infoseek page is written as InfoSeek.htm and read as Infoseek.htm; the path routine makes them one.
@@ -96,8 +95,8 @@ std::array<EngineRow, EngineCount> MakeTable()
                                           .allMarked = true})},
             .counting = {.markerWeb = "</a></b> &nbsp; <br>", .markerUsenet = "\"article\"",
                          .yieldBeforeMarker = false},
-            .extraction = {.markerWeb = "<b><a href=", .markerUsenet = "<b><a href=", .ruleWeb = ExtractInfoseek,
-                           .ruleUsenet = ExtractInfoseek},
+            .extraction = {.markerWeb = "<b><a href=", .markerUsenet = "<b><a href=", .ruleWeb = R::Infoseek,
+                           .ruleUsenet = R::Infoseek},
             .defaultHost = "guide.infoseek.com",
         },
         {
@@ -113,8 +112,8 @@ std::array<EngineRow, EngineCount> MakeTable()
                                    .after = "&matchmode=and&minscore=.5&maxhits=10&terse=standard"}},
                          .unsupportedWithoutRequest = true},
             .counting = {.markerWeb = "<dt>", .markerUsenet = "<dt>", .yieldBeforeMarker = false},
-            .extraction = {.markerWeb = ") <a href=\"", .markerUsenet = ") <a href=\"", .ruleWeb = ExtractLycos,
-                           .ruleUsenet = ExtractLycos},
+            .extraction = {.markerWeb = ") <a href=\"", .markerUsenet = ") <a href=\"", .ruleWeb = R::Lycos,
+                           .ruleUsenet = R::Lycos},
             .defaultHost = "www.lycos.com",
         },
         {
@@ -133,7 +132,7 @@ std::array<EngineRow, EngineCount> MakeTable()
             .counting = {.markerWeb = "\" border=0><a href=\"", .markerUsenet = "\" border=0><a href=\"",
                          .yieldBeforeMarker = true},
             .extraction = {.markerWeb = "border=0><a href=\"", .markerUsenet = "border=0><a href=\"",
-                           .ruleWeb = ExtractMagellan, .ruleUsenet = ExtractMagellan},
+                           .ruleWeb = R::Magellan, .ruleUsenet = R::Magellan},
             .defaultHost = "searcher.mckinley.com",
         },
     }};

@@ -6,9 +6,6 @@
 
 #include <array>
 
-struct ResultEntry;
-class ExtractionText;
-
 enum class SearchMode { Any, All, Exact };
 enum class Collection { WebPages = 0, UsenetArticles = 1 };
 
@@ -51,16 +48,15 @@ struct EngineCounting {
     bool yieldBeforeMarker; // the end handler yields before choosing the marker (else after forming the path)
 };
 
-// Cuts one result out of an answer text at the marker that begins at `j` (1-based).
-using ExtractionRule = ResultEntry (*)(const ExtractionText &text, qsizetype j, qsizetype markerLength,
-                                     Collection collection);
+// The rule that cuts one result out of an engine's answer text; results/ExtractionRules holds each one's code.
+enum class ExtractionRuleId { Infoseek, Excite, AltaVistaWeb, AltaVistaUsenet, Lycos, Magellan };
 
 // Where results begin in an answer page, and the rule that cuts each one, per collection.
 struct EngineExtraction {
     const char *markerWeb;
     const char *markerUsenet;
-    ExtractionRule ruleWeb;
-    ExtractionRule ruleUsenet;
+    ExtractionRuleId ruleWeb;
+    ExtractionRuleId ruleUsenet;
 };
 
 // Everything that differs between the five engines. The engines share one flow over these rows.

@@ -1,11 +1,12 @@
 // The end of a search that found links: every answer page is scraped into the merged results page, which is
 // then handed to the browser.
+#include "base/run/ResultsBuild.h"
+
+#include "base/core/Yield.h"
 #include "base/files/ProgramDir.h"
 #include "base/files/TextFile.h"
 #include "base/results/AnswerScan.h"
 #include "base/results/ResultsPage.h"
-#include "base/run/SearchRun.h"
-#include "base/run/Yield.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,14 @@ QByteArray ReadAnswerText(const QString &path)
 }
 } // namespace
 
-void SearchRun::BuildResults()
+ResultsBuild::ResultsBuild(SearchState &searchState, SearchWindow &window, std::function<void()> resetSearch,
+                           QObject *parent)
+    : QObject(parent), state(searchState), m_window(window), m_resetSearch(std::move(resetSearch))
+{
+    setObjectName(QStringLiteral("resultsBuild"));
+}
+
+void ResultsBuild::BuildResults()
 {
     if (state.ResultsBuilding)
         return;
@@ -100,7 +108,7 @@ void SearchRun::BuildResults()
     HandOff();
 }
 
-void SearchRun::HandOff()
+void ResultsBuild::HandOff()
 {
     m_window.CloseProgress();
     // A build that wrote no result leaves no page, and a page that does not exist is not handed on.

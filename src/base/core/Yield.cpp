@@ -1,4 +1,4 @@
-#include "base/run/Yield.h"
+#include "base/core/Yield.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

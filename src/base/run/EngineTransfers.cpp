@@ -1,0 +1,103 @@
+// The five engines' transfers: each engine's request (the answer file first, then the URL of the chosen mode and
+// collection), its status line, and at its end the count of links in its answer page.
+#include "base/run/EngineTransfers.h"
+
+#include "base/core/Yield.h"
+#include "base/engines/EngineRequests.h"
+#include "base/engines/HttpRetriever.h"
+#include "base/engines/LinkCounter.h"
+#include "base/files/ProgramDir.h"
+
+#include <QNetworkAccessManager>
+
+namespace {
+const char *const kPhaseTexts[] = {"Connecting...", "Looking up host...", "Host found...",
+                                   "Sending query...", "Reading...", "Finished."};
+} // namespace
+
+EngineTransfers::EngineTransfers(SearchState &searchState, SearchWindow &window, QObject *parent)
+    : QObject(parent), state(searchState), m_window(window), m_network(new QNetworkAccessManager(this))
+{
+    setObjectName(QStringLiteral("engineTransfers"));
+    for (int i = 0; i < EngineCount; ++i) {
+        auto *http = new HttpRetriever(m_network, this);
+        http->setObjectName(QLatin1String(EngineTable()[size_t(i)].window.retriever));
+        connect(http, &HttpRetriever::PhaseReport, this, [this, i](int code) { OnPhaseReport(i, code); });
+        connect(http, &HttpRetriever::ActivityReport, this, [this, i](int flag) { OnActivityReport(i, flag); });
+        connect(http, &HttpRetriever::FailureReport, this,
+                [this, i](const QString &text) { OnFailureReport(i, text); });
+        m_http[size_t(i)] = http;
+    }
+}
+
+EngineTransfers::~EngineTransfers() = default;
+
+void EngineTransfers::QueryEngine(int engine)
+{
+    const EngineRow &row = EngineTable()[size_t(engine)];
+    HttpRetriever *http = Retriever(engine);
+    // The output file comes first, also when nothing is sent afterwards.
+    http->SetOutputFile(ProgramPath(QLatin1String(row.responseFile.written)));
+    const std::optional<QString> url =
+        RequestUrl(row, [this](SearchMode mode) { return m_window.ModeSelected(mode); }, m_window.CollectionIndex(),
+                   EngineHost(engine), state.EncodedQuery);
+    if (!url) {
+        if (row.requests.unsupportedWithoutRequest) {
+            state.*row.pending = false;
+            m_window.ShowStatus(engine, QStringLiteral("Doesn't support search."));
+        }
+        return;
+    }
+    http->StartRetrieval(*url);
+}
+
+void EngineTransfers::CancelAllTransfers()
+{
+    for (HttpRetriever *http : m_http)
+        http->CancelTransfer();
+}
+
+void EngineTransfers::OnPhaseReport(int engine, int code)
+{
+    if (state.SearchHalted)
+        return;
+    if (code >= 1 && code <= 6)
+        m_window.ShowStatus(engine, QLatin1String(kPhaseTexts[code - 1]));
+}
+
+// A failed transfer says why in the engine's status line, in place of "Finished.".
+void EngineTransfers::OnFailureReport(int engine, const QString &text)
+{
+    if (!state.SearchHalted)
+        m_window.ShowStatus(engine, text);
+}
+
+void EngineTransfers::OnActivityReport(int engine, int flag)
+{
+    if (state.SearchHalted || flag != 0)
+        return;
+    const EngineRow &row = EngineTable()[size_t(engine)];
+    // A failed engine has answered with nothing: it no longer holds the search, and it has no page to count.
+    if (Retriever(engine)->Failed()) {
+        state.*row.pending = false;
+        return;
+    }
+    if (row.counting.yieldBeforeMarker)
+        Yield();
+    // The collection is read now: a change during the search counts with the markers of the new one.
+    const bool usenet = m_window.CollectionIndex() == int(Collection::UsenetArticles);
+    const QByteArray marker(usenet ? row.counting.markerUsenet : row.counting.markerWeb);
+    const QString path = ProgramPath(QLatin1String(row.responseFile.read));
+    if (!row.counting.yieldBeforeMarker)
+        Yield();
+    CountLinks(path, marker);
+    state.*row.pending = false;
+}
+
+void EngineTransfers::CountLinks(const QString &path, const QByteArray &marker)
+{
+    CountMarkers(path, marker, state.SearchHalted, [this] {
+        ++state.LinkCount;
+        m_window.ShowLinks(QString::number(state.LinkCount));
+    });
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/run/SearchWindow.h"
+#include "base/state/SearchState.h"
+
+#include <QObject>
+
+#include <functional>
+
+// The end of a search that found links: every answer page is scanned into the merged results page, with the
+// progress window open, and the page is handed to the browser. Both ends return the window to idle through the
+// run's reset.
+class ResultsBuild : public QObject {
+    Q_OBJECT
+public:
+    ResultsBuild(SearchState &state, SearchWindow &window, std::function<void()> resetSearch,
+                 QObject *parent = nullptr);
+
+    void BuildResults();
+    // The window is closing: a running build stops at its next yield and hands nothing on.
+    void Abandon() { m_abandoned = true; }
+
+private:
+    void HandOff();
+    void ResetSearch() { m_resetSearch(); }
+
+    SearchState &state;
+    SearchWindow &m_window;
+    std::function<void()> m_resetSearch;
+    bool m_abandoned = false; // the window is closing: a running build stops at its next yield
+};
