@@ -1,6 +1,7 @@
 // The results build over hostile answers: time from the build's start to the hand-off, peak memory and the
 // longest stretch without an event pass. `trawlix_bench --results` prints only these rows.
 #include "ResultsBench.h"
+#include "ProcessMemory.h"
 
 #include "AnswerPages.h"
 #include "base/files/ProgramDir.h"
@@ -21,25 +22,6 @@ constexpr qsizetype kAnswerCap = 8 * 1024 * 1024; // the transfer's cap on one a
 void Row(const QByteArray &what, double value, const char *unit, const char *aim = "")
 {
     std::printf("| %-58s | %10.2f %-3s | %-22s |\n", what.constData(), value, unit, aim);
-}
-
-double StatusMiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void ResetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 QString PagePath() { return ProgramPath(QStringLiteral("\\queries\\result.htm")); }
@@ -74,7 +56,7 @@ void Measure(const QByteArray &what, ResultsBuild &run, SearchState &state, cons
     const double stretchMs = LongestStretchNs() / 1e6;
     const QByteArray page = ReadFileBytes(PagePath());
     Row(what + ": time to the page", (openedAt >= start ? openedAt - start : end - start) / 1e6, "ms", timeAim);
-    Row(what + ": peak memory", StatusMiB("VmHWM:"), "MiB", "under 300 MB");
+    Row(what + ": peak memory", StatusMiB("VmHWM"), "MiB", "under 300 MB");
     Row(what + ": results on the page", page.count("<DT>"), "");
     Row(what + ": longest stretch without an event pass", stretchMs, "ms", "under 50 ms");
 }

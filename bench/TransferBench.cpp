@@ -2,6 +2,7 @@
 // good ones, the search after it, five answers full of count markers, and Exit in the middle of their count.
 // The servers run on threads of their own, so the program's event loop carries only the program's work.
 #include "bench/TransferBench.h"
+#include "ProcessMemory.h"
 
 #include "AnswerPages.h"
 #include "base/engines/HttpRetriever.h"
@@ -38,25 +39,6 @@ namespace {
 void Row(const QByteArray &what, double value, const char *unit, const char *aim = "")
 {
     std::printf("| %-58s | %10.2f %-3s | %-22s |\n", what.constData(), value, unit, aim);
-}
-
-double ProcMiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void ResetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 bool SendAll(int fd, const char *data, size_t size)
@@ -248,7 +230,7 @@ public:
         }
         if (m_openedAt)
             figures.toPageMs = (m_openedAt - start) / 1e6;
-        figures.peakMiB = ProcMiB("VmHWM:");
+        figures.peakMiB = StatusMiB("VmHWM");
         figures.stretchMs = longestGap / 1e6;
         // A search cut off by the deadline is stopped, so that the next one starts from idle.
         if (!find->isEnabled()) {

@@ -1,6 +1,7 @@
 // Prints a table of the program's figures: link counting and the results build. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/trawlix_bench
 #include "AnswerPages.h"
+#include "ProcessMemory.h"
 #include "ResultsBench.h"
 #include "ServiceBench.h"
 #include "bench/TransferBench.h"
@@ -65,38 +66,6 @@ QByteArray PageOf(int engine, qsizetype bytes, int *results)
     return AnswerPage(engine, false, list);
 }
 
-double ResidentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// The peak resident memory since the last reset, in MiB.
-double PeakMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void ResetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 void RemoveAnswers()
 {
     for (const EngineRow &row : EngineTable())
@@ -123,7 +92,7 @@ void MeasureBuild(const char *what, ResultsBuild &results, SearchState &state, c
     const QByteArray name(what);
     Row((name + ": time to the hand-off").constData(), openedAt >= start ? (openedAt - start) / 1e6 : -(end - start) / 1e6,
         "ms", timeAim);
-    Row((name + ": peak memory").constData(), PeakMiB(), "MiB", "under 300 MB");
+    Row((name + ": peak memory").constData(), StatusMiB("VmHWM"), "MiB", "under 300 MB");
     Row((name + ": page size").constData(), page.size() / 1048576.0, "MiB", "under 64 MiB");
     Row((name + ": results on the page").constData(), page.count("<DT>"), "");
     Row((name + ": longest stretch without an event pass").constData(), stretchMs, "ms", "under 50 ms");
@@ -182,7 +151,7 @@ int main(int argc, char *argv[])
     ResultsBuild &results = *form.findChild<ResultsBuild *>(QStringLiteral("resultsBuild"));
     QCoreApplication::processEvents();
     const double startUpMs = sinceStart.nsecsElapsed() / 1e6;
-    const double idleMiB = ResidentMiB();
+    const double idleMiB = StatusMiB("VmRSS");
 
     std::printf("| %-58s | %14s | %-22s |\n", "measure", "figure", "aim");
     std::printf("|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(16, '-').constData(),
@@ -336,7 +305,7 @@ int main(int argc, char *argv[])
     Row("whole search: results on the page (of 500)", searchPage.count("<DT>"), "");
     Row("start-up to the window shown", startUpMs, "ms");
     Row("resident memory, idle after start-up", idleMiB, "MiB");
-    Row("resident memory, at the end of the search", ResidentMiB(), "MiB");
+    Row("resident memory, at the end of the search", StatusMiB("VmRSS"), "MiB");
     // The engine service alone.
     ServiceRows(host.section(QLatin1Char(':'), 1).toUShort(),
                 [](const char *what, double value, const char *unit, const char *aim) { Row(what, value, unit, aim); });

@@ -5,7 +5,6 @@
 #include "AnswerPages.h"
 #include "support/TestHttpServer.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -48,17 +47,11 @@ Rendered Render(const QString &page)
                                 QStringLiteral("--user-data-dir=") + profile.path(),
                                 QStringLiteral("--virtual-time-budget=3000"), QStringLiteral("--dump-dom"),
                                 QUrl::fromLocalFile(page).toString()});
-    QElapsedTimer waited;
-    waited.start();
-    while (chromium.state() != QProcess::NotRunning && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (chromium.state() != QProcess::NotRunning) {
+    if (!QTest::qWaitFor([&chromium] { return chromium.state() == QProcess::NotRunning; }, 60000)) {
         chromium.kill();
         chromium.waitForFinished();
         return {};
     }
-    for (int i = 0; i < 20; ++i) // requests still on their way
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return {chromium.readAllStandardOutput(), chromium.readAllStandardError()};
 }
 
@@ -160,6 +153,7 @@ private slots:
         QVERIFY2(!rendered.dom.isEmpty(), "Chromium rendered nothing");
         QVERIFY2(rendered.dom.contains("<title>Trawlix Results</title>"), rendered.dom.left(400).constData());
         QVERIFY(!rendered.dom.contains("root:"));
+        QVERIFY(server.waitUntilClientsGone()); // every request the browser sent has arrived
         QVERIFY2(server.targets().isEmpty(), server.targets().join(' ').constData());
         for (const char *picture : {"result.jpg", "back2.gif"})
             QVERIFY2(!rendered.console.contains(picture), rendered.console.constData());

@@ -13,7 +13,6 @@
 #include "base/results/AnswerScan.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTcpSocket>
@@ -666,29 +665,28 @@ private slots:
 
     void onlyIdleConnectionsTimeOut()
     {
-        EngineServiceProcess service({QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--idle-timeout"), QStringLiteral("1")});
+        EngineServiceProcess service({QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--idle-timeout"), QStringLiteral("2")});
         QVERIFY2(service.started(), service.firstLine().constData());
-        // A slow client that keeps sending is answered, though it takes longer than the idle time.
         QTcpSocket slow, silent;
         for (QTcpSocket *s : {&slow, &silent}) {
             s->connectToHost(QStringLiteral("127.0.0.1"), PortOf(service));
             QVERIFY(s->waitForConnected(5000));
         }
-        const QByteArray request = "GET /cgi-bin/pursuit?query=dog HTTP/1.1\r\nHost: x\r\n\r\n";
-        QElapsedTimer sending;
-        sending.start();
-        for (qsizetype at = 0; at < request.size(); at += request.size() / 8 + 1) {
-            slow.write(request.mid(at, request.size() / 8 + 1));
+        // A slow client that keeps sending, a byte now and then, outlives one that connected with it and sent
+        // nothing: the service lets the silent one go, and still answers the slow one when its request is whole.
+        slow.write("GET /cgi-bin/pursuit?query=dog HTTP/1.1\r\nHost: x\r\nX-Slow: ");
+        const auto letGo = [&silent] { return silent.state() == QAbstractSocket::UnconnectedState; };
+        for (int sent = 0; !QTest::qWaitFor(letGo, 20); ++sent) {
+            QVERIFY2(sent < 1000, "the silent client was never let go");
+            slow.write("x");
             QVERIFY(slow.waitForBytesWritten(5000));
-            QTest::qWait(300);
         }
-        QVERIFY(sending.elapsed() > 2000); // the test's own premise: more than the idle time in all
-        QByteArray answer = slow.readAll(); // what came while the test waited between two pieces
+        QCOMPARE(slow.state(), QAbstractSocket::ConnectedState);
+        slow.write("\r\n\r\n");
+        QByteArray answer = slow.readAll();
         while (slow.waitForReadyRead(5000))
             answer += slow.readAll();
         QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));
-        // One that sends nothing is let go.
-        QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 10000);
     }
 
     void fiveHundredConnectionsAtOnce()

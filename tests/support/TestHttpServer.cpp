@@ -53,6 +53,19 @@ bool TestHttpServer::waitUntilClosed(int timeoutMs)
     return QTest::qWaitFor([this] { return openConnections() == 0; }, timeoutMs) && DrainPostedEvents(timeoutMs);
 }
 
+bool TestHttpServer::waitUntilClientsGone(int timeoutMs)
+{
+    return QTest::qWaitFor([this] {
+        if (m_server.waitForNewConnection(0)) // one more was waiting: taken now, look again
+            return false;
+        for (const QPointer<QTcpSocket> &socket : m_sockets) {
+            if (socket && socket->state() != QAbstractSocket::UnconnectedState)
+                return false;
+        }
+        return true;
+    }, timeoutMs);
+}
+
 bool DrainPostedEvents(int timeoutMs)
 {
     bool delivered = false;
@@ -74,6 +87,7 @@ void TestHttpServer::OnConnection()
             if (reader->status() != HttpRequestReader::Status::NeedMore
                 || reader->Feed(bytes) != HttpRequestReader::Status::Complete)
                 return; // served already, or not a whole request yet (or never one): left to hang
+            socket->setProperty("served", true);
             Serve(socket, reader->Head());
         });
     }

@@ -56,6 +56,9 @@ public:
     // Waits until every connection is closed, then until every event posted so far has run: a notification that
     // the closed transfers could still cause has been delivered when this returns true.
     bool waitUntilClosed(int timeoutMs = 5000);
+    // For clients that have ended: accepts every connection still waiting and waits until each one is read to its
+    // end and closed, so that targets() holds every request they sent.
+    bool waitUntilClientsGone(int timeoutMs = 10000);
 
     // A port on 127.0.0.1 where nothing listens: connections are refused.
     static quint16 RefusingPort();

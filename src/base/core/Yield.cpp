@@ -11,6 +11,7 @@
 namespace {
 constexpr qint64 kPassIntervalNs = 2'000'000;
 constexpr auto kTickInterval = std::chrono::milliseconds(1);
+constexpr qint64 kTickIntervalNs = 1'000'000;
 
 bool g_everyCall = false;
 std::function<void(long long)> g_hook;
@@ -18,13 +19,21 @@ long long g_calls = 0;
 qint64 g_longest = 0;
 qint64 g_passTime = 0;
 
-QElapsedTimer &SinceLastPass()
+// The clock of the passes: the steady clock, or one that tests move forward by hand.
+std::atomic<bool> g_driven{false};
+qint64 g_drivenNs = 0;
+
+qint64 Now()
 {
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer;
+    if (g_driven.load(std::memory_order_relaxed))
+        return g_drivenNs;
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.nsecsElapsed();
 }
+
+qint64 g_lastPassNs = 0;
 
 // Keeps the flag raised while tests want a look at every call; otherwise the ticker raises it.
 void RaiseForTests()
@@ -43,20 +52,46 @@ std::condition_variable &g_tickerWake = *new std::condition_variable;
 bool g_parked = false;
 std::atomic<int> g_unseenTicks{0};
 
+// With a driven clock the ticker waits for each tick from the test instead of sleeping, and tells the test when
+// it has handled one (it waits for the next, or it parked).
+std::condition_variable &g_givenTick = *new std::condition_variable;
+std::condition_variable &g_tickerSettled = *new std::condition_variable;
+bool g_tickGiven = false;
+bool g_waitingForTick = false;
+
+void WaitForTick()
+{
+    if (!g_driven.load(std::memory_order_relaxed)) {
+        std::this_thread::sleep_for(kTickInterval);
+        return;
+    }
+    std::unique_lock lock(g_tickerMutex);
+    g_waitingForTick = true;
+    g_tickerSettled.notify_all();
+    g_givenTick.wait(lock, [] { return g_tickGiven; });
+    g_tickGiven = false;
+    g_waitingForTick = false;
+}
+
+void Park()
+{
+    std::unique_lock lock(g_tickerMutex);
+    g_parked = true;
+    // Raised under the lock, after any call that cleared it: the next call sees it and wakes us.
+    YieldDetail::tick.store(true, std::memory_order_relaxed);
+    g_tickerSettled.notify_all();
+    g_tickerWake.wait(lock, [] { return !g_parked; });
+}
+
 void StartTicker()
 {
     static const bool started = [] {
         std::thread([] {
             for (;;) {
-                std::this_thread::sleep_for(kTickInterval);
+                WaitForTick();
                 YieldDetail::tick.store(true, std::memory_order_relaxed);
-                if (g_unseenTicks.fetch_add(1, std::memory_order_relaxed) < kTicksBeforeParking)
-                    continue;
-                std::unique_lock lock(g_tickerMutex);
-                g_parked = true;
-                // Raised under the lock, after any call that cleared it: the next call sees it and wakes us.
-                YieldDetail::tick.store(true, std::memory_order_relaxed);
-                g_tickerWake.wait(lock, [] { return !g_parked; });
+                if (g_unseenTicks.fetch_add(1, std::memory_order_relaxed) >= kTicksBeforeParking)
+                    Park();
             }
         }).detach();
         return true;
@@ -76,10 +111,11 @@ void WakeTicker()
 
 void Pass()
 {
-    g_longest = qMax(g_longest, SinceLastPass().nsecsElapsed());
-    SinceLastPass().restart();
+    const qint64 start = Now();
+    g_longest = qMax(g_longest, start - g_lastPassNs);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    g_passTime += SinceLastPass().restart();
+    g_lastPassNs = Now();
+    g_passTime += g_lastPassNs - start;
 }
 
 void CallHook()
@@ -102,7 +138,7 @@ void Slow()
     WakeTicker();
     RaiseForTests();
     CallHook();
-    if (g_everyCall || SinceLastPass().nsecsElapsed() >= kPassIntervalNs)
+    if (g_everyCall || Now() - g_lastPassNs >= kPassIntervalNs)
         Pass();
 }
 } // namespace YieldDetail
@@ -126,13 +162,45 @@ void SetYieldHook(std::function<void(long long)> hook)
     RaiseForTests();
 }
 
+void DriveYieldClock()
+{
+    g_drivenNs = Now();
+    g_driven.store(true, std::memory_order_relaxed);
+    StartTicker();
+}
+
+int AdvanceYieldClock(int milliseconds)
+{
+    // Only a deadline for a ticker that never answers (a fault): the test then sees a tick not taken.
+    constexpr auto kDeadline = std::chrono::seconds(10);
+    int taken = 0;
+    for (int ms = 0; ms < milliseconds; ++ms) {
+        g_drivenNs += kTickIntervalNs;
+        std::unique_lock lock(g_tickerMutex);
+        if (!g_tickerSettled.wait_for(lock, kDeadline, [] { return g_parked || g_waitingForTick; }))
+            break;
+        if (g_parked)
+            continue;
+        g_tickGiven = true;
+        g_givenTick.notify_one();
+        const bool settled =
+            g_tickerSettled.wait_for(lock, kDeadline, [] { return g_parked || (g_waitingForTick && !g_tickGiven); });
+        if (!settled || g_tickGiven) {
+            g_tickGiven = false; // not left for a ticker that did not take it in time
+            break;
+        }
+        ++taken;
+    }
+    return taken;
+}
+
 void ResetLongestStretch()
 {
     g_longest = 0;
     g_passTime = 0;
-    SinceLastPass().restart();
+    g_lastPassNs = Now();
 }
 
-long long LongestStretchNs() { return qMax(g_longest, SinceLastPass().nsecsElapsed()); }
+long long LongestStretchNs() { return qMax(g_longest, Now() - g_lastPassNs); }
 
 long long PassTimeNs() { return g_passTime; }

@@ -32,6 +32,12 @@ void YieldNow();
 void SetYieldEveryCall(bool everyCall);
 void SetYieldHook(std::function<void(long long callNumber)> hook);
 
+// For tests: the passes' clock stands still and the ticker waits for its ticks, until AdvanceYieldClock moves the
+// clock on by whole milliseconds and gives the ticker one tick for each. It returns how many ticks the ticker took:
+// a parked ticker takes none.
+void DriveYieldClock();
+int AdvanceYieldClock(int milliseconds);
+
 // For benchmarks: the longest time between two event passes since the last reset, in nanoseconds.
 void ResetLongestStretch();
 long long LongestStretchNs();

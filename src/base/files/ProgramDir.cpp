@@ -78,11 +78,6 @@ QStringList MatchingEntries(const QString &relativePattern, QDir::Filters filter
 }
 } // namespace
 
-QStringList MatchingFiles(const QString &relativePattern)
-{
-    return MatchingEntries(relativePattern, QDir::Files, [](const QFileInfo &) { return true; });
-}
-
 void DeleteMatchingFiles(const QString &relativePattern)
 {
     // Symbolic links go too, dangling or not, whatever they point at: no later write may follow one.

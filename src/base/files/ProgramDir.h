@@ -11,10 +11,6 @@ void SetProgramDir(const QString &dir);
 // is matched without regard to case: an existing entry wins, otherwise the name stays as written.
 QString ProgramPath(const QString &relativeName);
 
-// The plain files that a wildcard pattern ("\Queries\*.htm") matches below ProgramDir, names compared without
-// regard to case.
-QStringList MatchingFiles(const QString &relativePattern);
-
-// Deletes every plain file and every symbolic link (dangling or not; the link, never its target) that the pattern
-// matches; failures are skipped.
+// Deletes every plain file and every symbolic link (dangling or not; the link, never its target) that a wildcard
+// pattern ("\Queries\*.htm") matches below ProgramDir, names compared without regard to case; failures are skipped.
 void DeleteMatchingFiles(const QString &relativePattern);
