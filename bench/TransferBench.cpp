@@ -178,7 +178,10 @@ public:
         m_run = m_form->findChild<SearchRun *>(QStringLiteral("searchRun"));
         m_form->findChild<QLineEdit *>(QStringLiteral("txtMax"))->setText(QStringLiteral("20"));
         m_form->findChild<QRadioButton *>(QStringLiteral("optAny"))->setChecked(true);
-        SetDocumentOpener([this](const QString &) { m_openedAt = m_clock.nsecsElapsed(); });
+        SetDocumentOpener([this](const QString &) {
+            m_openedAt = m_clock.nsecsElapsed();
+            return true;
+        });
         m_clock.start();
     }
 

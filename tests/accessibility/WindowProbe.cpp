@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
     ApplyClassicLook();
     TestSupport::ProgramFolder folder;
     QFile::copy(TestSupport::SourcePath(QStringLiteral("help/search.hlp")), folder.path(QStringLiteral("search.hlp")));
-    SetDocumentOpener([](const QString &) {});
+    SetDocumentOpener([](const QString &) { return true; });
 
     SearchState state;
     Form1 form(state);
