@@ -691,7 +691,10 @@ private slots:
 
     void fiveHundredConnectionsAtOnce()
     {
-        EngineServiceProcess service({QStringLiteral("--catalogue"), SamplePath()});
+        // A connection waits here for its answer, not for the service's idle limit: with 500 queued on two cores
+        // (slower still under the sanitizers) the last ones may wait for longer than the default ten seconds.
+        EngineServiceProcess service(
+            {QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--idle-timeout"), QStringLiteral("600")});
         QVERIFY2(service.started(), service.firstLine().constData());
         const int count = 500;
         std::vector<std::unique_ptr<QTcpSocket>> sockets;
@@ -701,12 +704,16 @@ private slots:
             sockets.push_back(std::make_unique<QTcpSocket>());
             QTcpSocket *s = sockets.back().get();
             connect(s, &QTcpSocket::connected, s, [s] { s->write("GET /Titles?qt=dog+web&col=WW HTTP/1.1\r\n\r\n"); });
-            connect(s, &QTcpSocket::readyRead, s, [s, &answers] { answers[s] += s->readAll(); });
+            connect(s, &QTcpSocket::readyRead, s, [s, &answers, &done] {
+                answers[s] += s->readAll();
+                if (answers[s].contains("</html>"))
+                    done.insert(s);
+            });
             connect(s, &QTcpSocket::disconnected, s, [s, &done] { done.insert(s); });
             connect(s, &QTcpSocket::errorOccurred, s, [s, &done] { done.insert(s); });
             s->connectToHost(QStringLiteral("127.0.0.1"), PortOf(service));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(done.size(), count, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), count, 300000);
         int answered = 0;
         for (const QByteArray &answer : answers)
             answered += answer.startsWith("HTTP/1.1 200 OK") && answer.contains("</html>") ? 1 : 0;
