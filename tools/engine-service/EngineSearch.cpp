@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <xapian.h>
@@ -323,7 +324,9 @@ QByteArray AnswerFor(const EngineRequest &request, const Xapian::Database &index
         ranked.resize(size_t(wanted));
     const double top = ranked.empty() ? 1 : qMax(ranked.front().score, 1e-9);
     QList<AnswerResult> results;
-    for (const Ranked &r : ranked)
-        results << ResultOf(PackageFromData(r.document.get_data()), request.usenet, qBound(1, int(100 * r.score / top + 0.5), 100));
+    for (const Ranked &r : ranked) {
+        const int percent = qBound(1, int(std::lround(100 * r.score / top)), 100);
+        results << ResultOf(PackageFromData(r.document.get_data()), request.usenet, percent);
+    }
     return AnswerPage(request.engine, request.usenet, results);
 }

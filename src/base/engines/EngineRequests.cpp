@@ -21,7 +21,7 @@ QString EngineHost(int engine)
     const EngineRow &row = EngineTable()[size_t(engine)];
     const QString name = QLatin1String(row.name);
     // A host of the user's own wins; an empty one counts as none.
-    const QString own =
+    QString own =
         SettingsStore::Read(QStringLiteral("Trawlix"), QStringLiteral("Engines"), name, QString()).trimmed();
     if (!own.isEmpty())
         return own;

@@ -97,7 +97,8 @@ void InitCurlOnce()
 struct CurlCallbacks {
     static size_t Header(char *data, size_t size, size_t count, void *self)
     {
-        return static_cast<HttpRetriever *>(self)->TakeHeaderLine(QByteArray::fromRawData(data, qsizetype(size * count)));
+        const QByteArray line = QByteArray::fromRawData(data, qsizetype(size) * qsizetype(count));
+        return static_cast<HttpRetriever *>(self)->TakeHeaderLine(line);
     }
     static size_t Body(char *data, size_t size, size_t count, void *self)
     {

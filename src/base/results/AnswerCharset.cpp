@@ -16,7 +16,7 @@ constexpr qsizetype kDetectorBytes = 1024 * 1024;
 constexpr qsizetype kDetectorPiece = 64 * 1024;
 constexpr qsizetype kMaxLabel = 40;
 
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr): iconv's failure value
 
 struct Alias {
     const char *label;
@@ -66,7 +66,7 @@ QByteArray DeclaredInPage(const QByteArray &answer)
     const QByteArray head = answer.left(kMetaScanBytes).toLower();
     for (qsizetype at = head.indexOf("<meta"); at >= 0; at = head.indexOf("<meta", at + 5)) {
         const qsizetype end = head.indexOf('>', at);
-        const QByteArray name = CharsetName(MetaCharset(head.mid(at, end < 0 ? -1 : end - at)));
+        QByteArray name = CharsetName(MetaCharset(head.mid(at, end < 0 ? -1 : end - at)));
         if (!name.isEmpty())
             return name;
     }

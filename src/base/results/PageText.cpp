@@ -22,15 +22,18 @@ void ReleasePages(const void *block, size_t bytes)
 {
     if (bytes < 2 * kReleasePiece)
         return; // freed quickly as it is
+    // Whole pages only: offsets into the block from its first page boundary to its last.
+    char *const start = static_cast<char *>(const_cast<void *>(block));
     const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
-    auto from = (reinterpret_cast<uintptr_t>(block) + pageSize - 1) / pageSize * pageSize;
-    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) / pageSize * pageSize;
+    const auto address = reinterpret_cast<uintptr_t>(start);
+    size_t from = (address + pageSize - 1) / pageSize * pageSize - address;
+    const size_t end = (address + bytes) / pageSize * pageSize - address;
     for (; from + kReleasePiece <= end; from += kReleasePiece) {
-        madvise(reinterpret_cast<void *>(from), kReleasePiece, MADV_DONTNEED);
+        madvise(start + from, kReleasePiece, MADV_DONTNEED);
         Yield();
     }
     if (from < end)
-        madvise(reinterpret_cast<void *>(from), end - from, MADV_DONTNEED);
+        madvise(start + from, end - from, MADV_DONTNEED);
 }
 } // namespace
 
