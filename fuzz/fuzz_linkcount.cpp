@@ -28,13 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
         return 0;
     file.close();
-    const bool halted = false;
     for (const EngineRow &row : EngineTable()) {
         for (const char *marker : {row.counting.markerWeb, row.counting.markerUsenet}) {
             if (!marker || !*marker)
                 continue;
             qint64 found = 0;
-            CountMarkers(path, QByteArray(marker), halted, [&] { ++found; });
+            CountMarkers(path, QByteArray(marker), [] { return false; }, [&] { ++found; });
             FUZZ_CHECK(found == PlainCount(content, QByteArray(marker)));
         }
     }
