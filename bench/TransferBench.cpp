@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -178,12 +179,17 @@ public:
         m_run = m_form->findChild<SearchRun *>(QStringLiteral("searchRun"));
         m_form->findChild<QLineEdit *>(QStringLiteral("txtMax"))->setText(QStringLiteral("20"));
         m_form->findChild<QRadioButton *>(QStringLiteral("optAny"))->setChecked(true);
-        SetDocumentOpener([this](const QString &) {
+        m_previousOpener = SetDocumentOpener([this](const QString &) {
             m_openedAt = m_clock.nsecsElapsed();
             return true;
         });
         m_clock.start();
     }
+
+    // The opener writes into this object: the one before it is put back before this object goes.
+    ~Bench() { SetDocumentOpener(std::move(m_previousOpener)); }
+    Bench(const Bench &) = delete;
+    Bench &operator=(const Bench &) = delete;
 
     void Hosts(const QString &first, const QString &others)
     {
@@ -275,6 +281,7 @@ private:
     SearchRun *m_run = nullptr;
     QElapsedTimer m_clock;
     qint64 m_openedAt = 0;
+    std::function<bool(const QString &)> m_previousOpener;
 };
 
 void Report(const QByteArray &name, const SearchFigures &f, const char *timeAim)

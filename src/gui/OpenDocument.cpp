@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 std::function<bool(const QString &)> g_opener;
 } // namespace
@@ -16,4 +18,7 @@ bool OpenDocument(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void SetDocumentOpener(std::function<bool(const QString &)> opener) { g_opener = std::move(opener); }
+std::function<bool(const QString &)> SetDocumentOpener(std::function<bool(const QString &)> opener)
+{
+    return std::exchange(g_opener, std::move(opener));
+}
