@@ -405,6 +405,11 @@ private slots:
         QTest::newRow("CR LF ends a line") << QList<QByteArray>{"old http://ol\r\n", "<DT>1)\r\n"} << QByteArray("http://ol<DT>1)") << false;
         QTest::newRow("CR LF split between writes") << QList<QByteArray>{"a http://ol\r", "\n<DT>1)\r\n"} << QByteArray("\n<DT>1)") << false;
         QTest::newRow("lone LF stays") << QList<QByteArray>{"old\nhttp://ol", "<DT>1)"} << QByteArray("old\nhttp://ol<DT>1)") << true;
+        QTest::newRow("CR, CR LF in one write") << QList<QByteArray>{"a\r\r\nb"} << QByteArray("\nb") << false;
+        QTest::newRow("CR, CR LF across writes") << QList<QByteArray>{"a\r", "\r\nb"} << QByteArray("\nb") << false;
+        QTest::newRow("LF after a whole CR LF stays") << QList<QByteArray>{"a\r\n", "\nb"} << QByteArray("\nb") << true;
+        QTest::newRow("empty address, only line ends") << QList<QByteArray>{"\r\n", "\r\r\n"} << QByteArray() << false;
+        QTest::newRow("empty address, a line with text") << QList<QByteArray>{"\r\n", "x\r\n"} << QByteArray() << true;
     }
     void pageTextJoinsAndSplitsLinesAsOnDisk()
     {

@@ -43,12 +43,20 @@ void FrmParse::PlaceOver(QWidget *owner)
 
 int FrmParse::Value() const { return ui->gDone->value(); }
 
-void FrmParse::SetValue(int percent) { ui->gDone->setValue(percent); }
+// Painted now, bar and percentage together, once per step: the build may run on for a while before the next
+// event pass. The bar would otherwise paint itself on its own and again with the new percentage.
+void FrmParse::SetValue(int percent)
+{
+    if (percent == ui->gDone->value())
+        return;
+    ui->gDone->setUpdatesEnabled(false);
+    ui->gDone->setValue(percent);
+    ui->gDone->setUpdatesEnabled(true);
+    ui->gDone->repaint();
+}
 
 void FrmParse::gDone_Change()
 {
     ui->lblDone->setText(QString::number(ui->gDone->value()) + QLatin1Char('%'));
     ui->lblDone->adjustSize();
-    // Painted now, bar and percentage together: the build may run on for a while before the next event pass.
-    ui->gDone->repaint();
 }

@@ -1,17 +1,32 @@
 #include "gui/OutlinedLabel.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QStaticText>
 
+#include <array>
+
+namespace {
+// Where the dark copies go: every pixel within about a pixel and a half of a letter's edge.
+constexpr std::array<QPoint, 12> kEdge = {
+    {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {-2, 0}, {2, 0}, {0, -2}, {0, 2}}};
+} // namespace
+
+// The edge is the text drawn in black a little to every side, with the text itself on top: the text is laid out
+// once and its glyphs come from the painter's cache. Stroking each letter's outline anew cost most of a results
+// build, which paints the percentage at every step.
 void OutlinedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QFontMetrics metrics(font());
-    const QRect box = contentsRect();
-    QPainterPath path;
-    path.addText(box.x() + (box.width() - metrics.horizontalAdvance(text())) / 2.0,
-                 box.y() + (box.height() + metrics.ascent() - metrics.descent()) / 2.0, font(), text());
-    painter.strokePath(path, QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.fillPath(path, palette().brush(QPalette::WindowText));
+    painter.setFont(font());
+    QStaticText laidOut(text());
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), font());
+    const QRectF box = contentsRect();
+    const QPointF at(box.x() + (box.width() - laidOut.size().width()) / 2,
+                     box.y() + (box.height() - laidOut.size().height()) / 2);
+    painter.setPen(Qt::black);
+    for (const QPoint &offset : kEdge)
+        painter.drawStaticText(at + offset, laidOut);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawStaticText(at, laidOut);
 }

@@ -46,14 +46,21 @@ PageText::PageText(qsizetype maxBytes)
 
 void PageText::Append(const QByteArray &written)
 {
-    for (const char c : written) {
-        if (c == '\n' && m_pendingCr) { // the LF of a CR LF line end
+    const char *const bytes = written.constData();
+    const qsizetype size = written.size();
+    for (qsizetype at = 0; at < size;) {
+        if (m_pendingCr && bytes[at] == '\n') { // the LF of a CR LF line end
             m_pendingCr = false;
+            ++at;
             continue;
         }
-        m_pendingCr = c == '\r';
-        m_hasNonEmptyLine = m_hasNonEmptyLine || c != '\r';
-        m_text.append(c);
+        // Everything up to the next CR, that CR included, goes in as it is.
+        const auto *cr = static_cast<const char *>(std::memchr(bytes + at, '\r', size_t(size - at)));
+        const qsizetype stop = cr ? cr - bytes + 1 : size;
+        m_hasNonEmptyLine = m_hasNonEmptyLine || stop - at > (cr ? 1 : 0);
+        m_text.append(bytes + at, stop - at);
+        m_pendingCr = cr != nullptr;
+        at = stop;
     }
     IndexUpTo(m_text.size());
 }
