@@ -198,6 +198,10 @@ private slots:
         // Words the index never saw, and no words at all.
         QVERIFY(urls("Any", "zzzqqq").isEmpty());
         QVERIFY(urls("Any", "%2B%2B").isEmpty());
+        // A long query is asked with the words that weigh most: one word the catalogue knows, last after a
+        // hundred it never saw, finds what it finds alone.
+        QCOMPARE(urls("Any", Words(100) + "+dog"), urls("Any", "dog"));
+        QCOMPARE(urls("Any", Words(100) + "+red+dog"), urls("Any", "red+dog"));
     }
 
     void everyAnswerScansIntoItsResults_data()

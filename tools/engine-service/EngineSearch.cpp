@@ -57,6 +57,10 @@ constexpr int kCandidates = 100;
 // has them all, and the extra work would only slow a long query down.
 constexpr size_t kWordsForAllBonus = 16;
 
+// A longer "any of the words" query is asked with the words that weigh most, this many: an OR over every field
+// of a thousand words keeps Xapian's matcher re-weighing thousands of posting lists for seconds.
+constexpr Xapian::termcount kWordsWeighed = 64;
+
 // Query string values: "+" is a space, %XX a byte.
 QByteArray Decode(QByteArray value)
 {
@@ -184,7 +188,7 @@ Xapian::Query SearchQuery(const EngineRequest &request)
         else if (parts.size() <= kWordsForAllBonus)
             query = Xapian::Query(Xapian::Query::OP_AND_MAYBE, any, all); // with every word: counted twice
         else
-            query = any;
+            query = Xapian::Query(Xapian::Query::OP_ELITE_SET, parts.begin(), parts.end(), kWordsWeighed);
     }
     // Only what this engine holds.
     return Xapian::Query(Xapian::Query::OP_AND_NOT, query, Xapian::Query(MissingTerm(request.engine)));
