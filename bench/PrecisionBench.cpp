@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 QByteArray Get(const QString &host, const QByteArray &target)
@@ -70,11 +71,14 @@ QList<QByteArray> Merged(const QList<QList<Found>> &perEngine)
     return names;
 }
 
-QList<QByteArray> Lines(const QString &program, const QStringList &arguments)
+// A comparison tool's names, or nothing when it could not answer (not installed, or without an index of its own):
+// such a column reads "n/a", never a precision of 0.
+std::optional<QList<QByteArray>> Lines(const QString &program, const QStringList &arguments)
 {
     QProcess p;
     p.start(program, arguments);
-    p.waitForFinished(120000);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
     QList<QByteArray> names;
     for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
         if (line.contains(" - "))
@@ -119,6 +123,7 @@ int main(int argc, char *argv[])
                                  QStringLiteral("Excite"),     QStringLiteral("Infoseek"),   QStringLiteral("Lycos"),
                                  QStringLiteral("Magellan"),   QStringLiteral("apt-cache"),  QStringLiteral("axi-cache")};
     QList<double> totals(systems.size(), 0.0);
+    QList<int> answered(systems.size(), 0);
     std::printf("| %-20s |", "query");
     for (const QString &s : systems)
         std::printf(" %10s |", qPrintable(s));
@@ -129,7 +134,7 @@ int main(int argc, char *argv[])
             any << EngineAnswer(host, engine, SearchMode::Any, query);
             all << EngineAnswer(host, engine, SearchMode::All, query);
         }
-        QList<QList<QByteArray>> lists = {Merged(any), Merged(all)};
+        QList<std::optional<QList<QByteArray>>> lists = {Merged(any), Merged(all)};
         for (int engine = 0; engine < 5; ++engine) {
             QList<QByteArray> names;
             for (const Found &f : any[engine])
@@ -141,26 +146,34 @@ int main(int argc, char *argv[])
         lists << Lines(QStringLiteral("axi-cache"), QStringList{QStringLiteral("search")} + words);
         std::printf("| %-20s |", qPrintable(query));
         for (int s = 0; s < systems.size(); ++s) {
-            const QList<QByteArray> top = lists[s].mid(0, 10);
+            if (!lists[s]) {
+                std::printf(" %10s |", "n/a");
+                continue;
+            }
             int hits = 0;
-            for (const QByteArray &name : top)
+            for (const QByteArray &name : lists[s]->mid(0, 10))
                 hits += relevant.contains(name) ? 1 : 0;
             totals[s] += hits / 10.0;
+            ++answered[s];
             std::printf(" %10.1f |", hits / 10.0);
         }
         std::printf("\n");
         if (show) {
             for (int s = 0; s < systems.size(); ++s) {
                 std::printf("    %s:", qPrintable(systems[s]));
-                for (const QByteArray &name : lists[s].mid(0, 10))
+                for (const QByteArray &name : lists[s].value_or(QList<QByteArray>()).mid(0, 10))
                     std::printf(" %s%s", relevant.contains(name) ? "" : "-", name.constData());
                 std::printf("\n");
             }
         }
     }
     std::printf("| %-20s |", "mean precision at 10");
-    for (const double total : totals)
-        std::printf(" %10.3f |", judged.isEmpty() ? 0.0 : total / judged.size());
+    for (int s = 0; s < systems.size(); ++s) {
+        if (answered[s] == 0)
+            std::printf(" %10s |", "n/a");
+        else
+            std::printf(" %10.3f |", totals[s] / answered[s]);
+    }
     std::printf("\n");
     if (service.state() != QProcess::NotRunning) {
         service.terminate();
