@@ -80,9 +80,13 @@ std::optional<QList<QByteArray>> Lines(const QString &program, const QStringList
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return std::nullopt;
     QList<QByteArray> names;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
-        if (line.contains(" - "))
-            names << line.split(' ').first();
+    // "name - summary" (apt-cache), "95% name - summary" (axi-cache)
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        if (!line.contains(" - "))
+            continue;
+        const QList<QByteArray> words = line.split(' ');
+        names << (words.first().endsWith('%') ? words.value(1) : words.first());
+    }
     return names;
 }
 } // namespace
