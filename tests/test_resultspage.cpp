@@ -760,8 +760,8 @@ private slots:
         Window w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://l/", "Caf\xe9", "caf\xe9 cr\xe8me", 1}}));
         folder->writeProgramFile("\\Queries\\Magellan.htm", AnswerPage(Magellan, false, {{"http://m/", "Z\xc3\xbcrich", "Gr\xc3\xbc\xc3\x9f", 1}}));
-        w.ui.transfers->answerCharsets[Lycos] = "iso-8859-1";
-        w.ui.transfers->answerCharsets[Magellan] = "utf-8";
+        w.ui.transfers->SetAnswerCharset(Lycos, "iso-8859-1");
+        w.ui.transfers->SetAnswerCharset(Magellan, "utf-8");
         w.state.LinkCount = 10;
         w.ui.results->BuildResults();
         const QByteArray page = Page();
@@ -801,7 +801,7 @@ private slots:
         QVERIFY(ended.wait(20000));
         QVERIFY(!http->Failed());
         QCOMPARE(http->AnswerCharset(), charset);
-        QCOMPARE(w.ui.transfers->answerCharsets[Lycos], charset);
+        QCOMPARE(w.ui.transfers->AnswerCharset(Lycos), charset);
         w.state.SearchHalted = true;
         w.state.LinkCount = 5;
         w.ui.results->BuildResults();
