@@ -1,6 +1,7 @@
 // The results build over hostile answers: time from the build's start to the hand-off, peak memory and the
 // longest stretch without an event pass. `trawlix_bench --results` prints only these rows.
 #include "ResultsBench.h"
+#include "BenchTable.h"
 #include "ProcessMemory.h"
 
 #include "AnswerPages.h"
@@ -13,52 +14,20 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <cstdio>
-#include <cstring>
-
 namespace {
 constexpr qsizetype kAnswerCap = 8 * 1024 * 1024; // the transfer's cap on one answer
 
-void Row(const QByteArray &what, double value, const char *unit, const char *aim = "")
-{
-    std::printf("| %-58s | %10.2f %-3s | %-22s |\n", what.constData(), value, unit, aim);
-}
-
 QString PagePath() { return ProgramPath(QStringLiteral("\\queries\\result.htm")); }
-
-void WriteAnswer(int engine, const QByteArray &bytes)
-{
-    QFile file(ProgramPath(QLatin1String(EngineTable()[size_t(engine)].responseFile.read)));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
-}
-
-void RemoveAnswers()
-{
-    for (const EngineRow &row : EngineTable())
-        QFile::remove(ProgramPath(QLatin1String(row.responseFile.read)));
-    QFile::remove(PagePath());
-}
 
 // One build over the answers in place.
 void Measure(const QByteArray &what, ResultsBuild &run, SearchState &state, const qint64 &openedAt,
              const QElapsedTimer &clock, const char *timeAim)
 {
-    QFile::remove(PagePath());
-    state = SearchState();
-    state.LinkCount = 10'000'000;
-    state.SearchText = QStringLiteral("bench");
-    ResetPeak();
-    ResetLongestStretch();
-    const qint64 start = clock.nsecsElapsed();
-    run.BuildResults();
-    const qint64 end = clock.nsecsElapsed();
-    const double stretchMs = LongestStretchNs() / 1e6;
-    const QByteArray page = ReadFileBytes(PagePath());
-    Row(what + ": time to the page", (openedAt >= start ? openedAt - start : end - start) / 1e6, "ms", timeAim);
-    Row(what + ": peak memory", StatusMiB("VmHWM"), "MiB", "under 300 MB");
-    Row(what + ": results on the page", page.count("<DT>"), "");
-    Row(what + ": longest stretch without an event pass", stretchMs, "ms", "under 50 ms");
+    const BuildFigures build = MeasureBuild(run, state, openedAt, clock);
+    Row(what + ": time to the page", build.toHandOffMs, "ms", timeAim);
+    Row(what + ": peak memory", build.peakMiB, "MiB", "under 300 MB");
+    Row(what + ": results on the page", double(build.results), "");
+    Row(what + ": longest stretch without an event pass", build.stretchMs, "ms", "under 50 ms");
 }
 
 // Five full answers whose every title and description is 4 KB of <b> never closed.
@@ -96,6 +65,41 @@ void ManyOrdinary()
     }
 }
 } // namespace
+
+void WriteAnswer(int engine, const QByteArray &bytes)
+{
+    QFile file(ProgramPath(QLatin1String(EngineTable()[size_t(engine)].responseFile.read)));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+void RemoveAnswers()
+{
+    for (const EngineRow &row : EngineTable())
+        QFile::remove(ProgramPath(QLatin1String(row.responseFile.read)));
+    QFile::remove(PagePath());
+}
+
+BuildFigures MeasureBuild(ResultsBuild &build, SearchState &state, const qint64 &openedAt, const QElapsedTimer &clock)
+{
+    QFile::remove(PagePath());
+    state = SearchState();
+    state.LinkCount = 10'000'000;
+    state.SearchText = QStringLiteral("bench");
+    ResetPeak();
+    ResetLongestStretch();
+    const qint64 start = clock.nsecsElapsed();
+    build.BuildResults();
+    const qint64 end = clock.nsecsElapsed();
+    BuildFigures figures;
+    figures.stretchMs = LongestStretchNs() / 1e6;
+    figures.toHandOffMs = (openedAt >= start ? openedAt - start : start - end) / 1e6;
+    const QByteArray page = ReadFileBytes(PagePath());
+    figures.peakMiB = StatusMiB("VmHWM");
+    figures.pageMiB = page.size() / 1048576.0;
+    figures.results = page.count("<DT>");
+    return figures;
+}
 
 bool RunResultsBench(ResultsBuild &run, SearchState &state, const qint64 &openedAt, const QElapsedTimer &clock,
                      const QStringList &arguments)

@@ -1,4 +1,5 @@
 #include "ServiceBench.h"
+#include "BenchTable.h"
 
 #include "base/engines/EngineRequests.h"
 
@@ -138,17 +139,17 @@ QString EnginesBinary()
     return other.isEmpty() ? QStringLiteral(TRAWLIX_ENGINES_BINARY) : other;
 }
 
-void ServiceRows(quint16 port, const BenchRow &row)
+void ServiceRows(quint16 port)
 {
     const QList<QByteArray> typical = AnyWordTargets("web+browser");
     Fetch(port, typical[0]); // warm
     const LoadFigures one = Load(port, typical, 1, 300);
     const LoadFigures ten = Load(port, typical, 10, 2000);
-    row("engine service: requests/s, typical query, 1 connection", one.perSecond, "/s", "");
-    row("engine service: requests/s, typical query, 10 connections", ten.perSecond, "/s", "300/s or more");
+    Row("engine service: requests/s, typical query, 1 connection", one.perSecond, "/s", "");
+    Row("engine service: requests/s, typical query, 10 connections", ten.perSecond, "/s", "300/s or more");
     const LoadFigures crowd = Load(port, typical, 500, 2000);
-    row("engine service: failed requests at 1 and 10 connections", one.failed + ten.failed, "", "none");
-    row("engine service: failed of 2,000 requests, 500 connections", crowd.failed, "", "none");
+    Row("engine service: failed requests at 1 and 10 connections", one.failed + ten.failed, "", "none");
+    Row("engine service: failed of 2,000 requests, 500 connections", crowd.failed, "", "none");
     double longest = 0;
     for (const QByteArray &target : AnyWordTargets(ThousandWords())) {
         QElapsedTimer once;
@@ -156,9 +157,9 @@ void ServiceRows(quint16 port, const BenchRow &row)
         Fetch(port, target);
         longest = qMax(longest, once.nsecsElapsed() / 1e6);
     }
-    row("engine service: longest request, 1,000-word query", longest, "ms", "under 1 s");
+    Row("engine service: longest request, 1,000-word query", longest, "ms", "under 1 s");
     QTemporaryDir indexDir;
-    row("engine service: start to listening, index built anew", StartToListening(indexDir.path()), "ms", "");
-    row("engine service: start to listening, index on disk", StartToListening(indexDir.path()), "ms", "");
-    row("engine service: index size on disk", FolderBytes(indexDir.path()) / 1048576.0, "MiB", "");
+    Row("engine service: start to listening, index built anew", StartToListening(indexDir.path()), "ms", "");
+    Row("engine service: start to listening, index on disk", StartToListening(indexDir.path()), "ms", "");
+    Row("engine service: index size on disk", FolderBytes(indexDir.path()) / 1048576.0, "MiB", "");
 }

@@ -2,6 +2,7 @@
 // good ones, the search after it, five answers full of count markers, and Exit in the middle of their count.
 // The servers run on threads of their own, so the program's event loop carries only the program's work.
 #include "bench/TransferBench.h"
+#include "BenchTable.h"
 #include "ProcessMemory.h"
 
 #include "AnswerPages.h"
@@ -23,7 +24,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -37,11 +37,6 @@
 #include <unistd.h>
 
 namespace {
-void Row(const QByteArray &what, double value, const char *unit, const char *aim = "")
-{
-    std::printf("| %-58s | %10.2f %-3s | %-22s |\n", what.constData(), value, unit, aim);
-}
-
 bool SendAll(int fd, const char *data, size_t size)
 {
     while (size > 0) {

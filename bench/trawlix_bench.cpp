@@ -1,6 +1,7 @@
 // Prints a table of the program's figures: link counting and the results build. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/trawlix_bench
 #include "AnswerPages.h"
+#include "BenchTable.h"
 #include "ProcessMemory.h"
 #include "ResultsBench.h"
 #include "ServiceBench.h"
@@ -36,18 +37,6 @@
 #include <unistd.h>
 
 namespace {
-void Row(const char *what, double value, const char *unit, const char *aim = "")
-{
-    std::printf("| %-58s | %10.2f %-3s | %-22s |\n", what, value, unit, aim);
-}
-
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-}
-
 // A page of about `bytes` bytes in the engine's format.
 QByteArray PageOf(int engine, qsizetype bytes, int *results)
 {
@@ -66,36 +55,17 @@ QByteArray PageOf(int engine, qsizetype bytes, int *results)
     return AnswerPage(engine, false, list);
 }
 
-void RemoveAnswers()
-{
-    for (const EngineRow &row : EngineTable())
-        QFile::remove(ProgramPath(QLatin1String(row.responseFile.read)));
-    QFile::remove(ProgramPath(QStringLiteral("\\queries\\result.htm")));
-}
-
 // One results build over the answer pages in place, measured: time to the hand-off, peak memory, the page's
 // size, the longest stretch without an event pass.
-void MeasureBuild(const char *what, ResultsBuild &results, SearchState &state, const qint64 &openedAt,
-                  const QElapsedTimer &clock, const char *timeAim)
+void MeasureRows(const QByteArray &what, ResultsBuild &results, SearchState &state, const qint64 &openedAt,
+                 const QElapsedTimer &clock, const char *timeAim)
 {
-    QFile::remove(ProgramPath(QStringLiteral("\\queries\\result.htm")));
-    state = SearchState();
-    state.LinkCount = 10'000'000;
-    state.SearchText = QStringLiteral("bench");
-    ResetPeak();
-    ResetLongestStretch();
-    const qint64 start = clock.nsecsElapsed();
-    results.BuildResults();
-    const qint64 end = clock.nsecsElapsed();
-    const double stretchMs = LongestStretchNs() / 1e6;
-    const QByteArray page = ReadFileBytes(ProgramPath(QStringLiteral("\\queries\\result.htm")));
-    const QByteArray name(what);
-    Row((name + ": time to the hand-off").constData(), openedAt >= start ? (openedAt - start) / 1e6 : -(end - start) / 1e6,
-        "ms", timeAim);
-    Row((name + ": peak memory").constData(), StatusMiB("VmHWM"), "MiB", "under 300 MB");
-    Row((name + ": page size").constData(), page.size() / 1048576.0, "MiB", "under 64 MiB");
-    Row((name + ": results on the page").constData(), page.count("<DT>"), "");
-    Row((name + ": longest stretch without an event pass").constData(), stretchMs, "ms", "under 50 ms");
+    const BuildFigures build = MeasureBuild(results, state, openedAt, clock);
+    Row(what + ": time to the hand-off", build.toHandOffMs, "ms", timeAim);
+    Row(what + ": peak memory", build.peakMiB, "MiB", "under 300 MB");
+    Row(what + ": page size", build.pageMiB, "MiB", "under 64 MiB");
+    Row(what + ": results on the page", double(build.results), "");
+    Row(what + ": longest stretch without an event pass", build.stretchMs, "ms", "under 50 ms");
 }
 
 // Counting every position without yields or halts: the floor for the link count.
@@ -153,9 +123,7 @@ int main(int argc, char *argv[])
     const double startUpMs = sinceStart.nsecsElapsed() / 1e6;
     const double idleMiB = StatusMiB("VmRSS");
 
-    std::printf("| %-58s | %14s | %-22s |\n", "measure", "figure", "aim");
-    std::printf("|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(16, '-').constData(),
-                QByteArray(24, '-').constData());
+    TableHead();
     if (RunTransferBench(app.arguments()))
         return 0;
     if (RunResultsBench(results, state, openedAt, clock, QCoreApplication::arguments()))
@@ -168,7 +136,7 @@ int main(int argc, char *argv[])
     for (int engine = 0; engine < EngineCount; ++engine) {
         int results = 0;
         pages << PageOf(engine, 256 * 1024, &results);
-        Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)), pages.last());
+        WriteAnswer(engine, pages.last());
     }
     const int rounds = 5;
     timer.start();
@@ -212,7 +180,7 @@ int main(int argc, char *argv[])
                                         : "http://host" + QByteArray::number(engine) + ".example/" + QByteArray::number(n) + "/",
                                  "Result " + QByteArray::number(n), "A description of the page for the bench.", 60};
         }
-        Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)), AnswerPage(engine, false, list));
+        WriteAnswer(engine, AnswerPage(engine, false, list));
     }
     double buildMs = 0, workMs = 0, passMs = 0, buildStretch = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -244,16 +212,16 @@ int main(int argc, char *argv[])
         QByteArray page = "<font size=-1>" + QByteArray(1024 * 1024, 'y') + "</font>\r\n";
         for (int i = 0; i < 90000 && page.size() < cap - 100; ++i)
             page += "border=0><a href=\"http://host.example/r/" + QByteArray::number(i) + "/\"><font size=+0>T</a><br>\r\n";
-        Write(ProgramPath(QLatin1String(EngineTable()[Magellan].responseFile.read)), page);
+        WriteAnswer(Magellan, page);
     }
-    MeasureBuild("hostile: 1 MiB filler, 90,000 results", results, state, openedAt, clock, "under 10 s");
+    MeasureRows("hostile: 1 MiB filler, 90,000 results", results, state, openedAt, clock, "under 10 s");
     // Nothing but the extraction marker, in all five pages.
     RemoveAnswers();
-    for (const EngineRow &row : EngineTable()) {
-        const QByteArray marker(row.extraction.markerWeb);
-        Write(ProgramPath(QLatin1String(row.responseFile.read)), marker.repeated(cap / marker.size()));
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        const QByteArray marker(EngineTable()[size_t(engine)].extraction.markerWeb);
+        WriteAnswer(engine, marker.repeated(cap / marker.size()));
     }
-    MeasureBuild("hostile: five pages of markers only", results, state, openedAt, clock, "under 10 s");
+    MeasureRows("hostile: five pages of markers only", results, state, openedAt, clock, "under 10 s");
     // Tag soup: five full pages of results whose fields are all markup.
     RemoveAnswers();
     for (int engine = 0; engine < EngineCount; ++engine) {
@@ -263,9 +231,9 @@ int main(int argc, char *argv[])
             page += AnswerBlock(engine, false, {"http://soup" + QByteArray::number(engine) + ".example/" + QByteArray::number(i),
                                                 soup + soup, soup.repeated(4), 10});
         }
-        Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)), page);
+        WriteAnswer(engine, page);
     }
-    MeasureBuild("hostile: five 8 MiB pages of tag soup", results, state, openedAt, clock, "under 10 s");
+    MeasureRows("hostile: five 8 MiB pages of tag soup", results, state, openedAt, clock, "under 10 s");
     // Ordinary answers: 100,000 results per engine.
     RemoveAnswers();
     for (int engine = 0; engine < EngineCount; ++engine) {
@@ -273,9 +241,9 @@ int main(int argc, char *argv[])
         for (int i = 0; i < 100000; ++i)
             page += AnswerBlock(engine, false, {"http://www.site" + QByteArray::number(i % 977) + ".example/page/" + QByteArray::number(i),
                                                 "Result " + QByteArray::number(i), "A description of the page.", 50});
-        Write(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)), page);
+        WriteAnswer(engine, page);
     }
-    MeasureBuild("5 x 100,000 ordinary results", results, state, openedAt, clock, "under 5 s");
+    MeasureRows("5 x 100,000 ordinary results", results, state, openedAt, clock, "under 5 s");
     RemoveAnswers();
 
     // A whole search against the local engine service: five engines, 100 results each.
@@ -307,8 +275,7 @@ int main(int argc, char *argv[])
     Row("resident memory, idle after start-up", idleMiB, "MiB");
     Row("resident memory, at the end of the search", StatusMiB("VmRSS"), "MiB");
     // The engine service alone.
-    ServiceRows(host.section(QLatin1Char(':'), 1).toUShort(),
-                [](const char *what, double value, const char *unit, const char *aim) { Row(what, value, unit, aim); });
+    ServiceRows(host.section(QLatin1Char(':'), 1).toUShort());
     service.terminate();
     service.waitForFinished(5000);
     return 0;

@@ -185,8 +185,8 @@ private slots:
         };
         folder.writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, lycos));
         folder.writeProgramFile("\\Queries\\Magellan.htm", AnswerPage(Magellan, false, magellan));
-        w.ui.transfers->answerCharsets[Lycos] = "utf-8";
-        w.ui.transfers->answerCharsets[Magellan] = "ISO-8859-1";
+        w.ui.transfers->SetAnswerCharset(Lycos, "utf-8");
+        w.ui.transfers->SetAnswerCharset(Magellan, "ISO-8859-1");
         w.state.LinkCount = 100;
         w.state.SearchText = QStringLiteral("q");
         w.ui.results->BuildResults();

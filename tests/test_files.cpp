@@ -29,8 +29,41 @@ private slots:
         QFETCH(int, lines);
         TestSupport::ProgramFolder folder;
         folder.write(QStringLiteral("page.htm"), content);
-        QCOMPARE(ReadWholeFile(folder.path(QStringLiteral("page.htm"))), joined);
+        QCOMPARE(ReadWholeFile(folder.path(QStringLiteral("page.htm")), 1024), joined);
         QCOMPARE(SplitLines(content).size(), lines);
+    }
+
+    // Only the file's first `cap` bytes are read, also when they end inside a line end or a later piece.
+    void readWholeFileUpToItsCap_data()
+    {
+        const QByteArray megabyte(1024 * 1024, 'x');
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<QByteArray>("joined");
+        QTest::newRow("shorter than the cap") << QByteArray("ab\r\ncd") << qint64(7) << QByteArray("abcd");
+        QTest::newRow("as long as the cap") << QByteArray("ab\r\ncd") << qint64(6) << QByteArray("abcd");
+        QTest::newRow("longer than the cap") << QByteArray("ab\r\ncdef") << qint64(6) << QByteArray("abcd");
+        QTest::newRow("cap between CR and LF") << QByteArray("ab\r\ncd") << qint64(3) << QByteArray("ab");
+        QTest::newRow("cap of nothing") << QByteArray("ab") << qint64(0) << QByteArray();
+        const QByteArray oneShort = megabyte.left(megabyte.size() - 1); // the first piece ends at its CR
+        QTest::newRow("CR LF across the first piece") << oneShort + "\r\ny" << (qint64(1) << 24) << oneShort + "y";
+        QTest::newRow("cap inside the second piece") << megabyte + "\r\nabcdef" << qint64(megabyte.size() + 4)
+                                                    << megabyte + "ab";
+    }
+    void readWholeFileUpToItsCap()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, cap);
+        QFETCH(QByteArray, joined);
+        TestSupport::ProgramFolder folder;
+        folder.write(QStringLiteral("page.htm"), content);
+        QCOMPARE(ReadWholeFile(folder.path(QStringLiteral("page.htm")), cap), joined);
+    }
+
+    void readWholeFileOfAMissingFileIsEmpty()
+    {
+        TestSupport::ProgramFolder folder;
+        QCOMPARE(ReadWholeFile(folder.path(QStringLiteral("missing.htm")), 1024), QByteArray());
     }
 
     void fileExists_data()

@@ -514,18 +514,36 @@ private slots:
         QVERIFY(!w.ui.frmParse());
     }
 
-    // An answer read in pieces joins its lines as a whole reading does: a CR LF line end that falls across the
-    // boundary of the first megabyte is one line end, so a marker broken by it is found.
-    void aLineEndAcrossTheFirstMegabyteIsOneLineEnd()
+    // An answer read in pieces joins its lines as a whole reading does, wherever the first megabyte ends: a CR LF
+    // line end that falls across it is one line end, so a marker broken by it is found; a CR, then CR LF across
+    // it, are two line ends, and no line feed is kept.
+    void aLineEndAcrossTheFirstMegabyte_data()
     {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("lineEnd"); // its first byte is the first megabyte's last
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("result");
+        QTest::newRow("CR LF is one line end")
+            << QByteArray(") <a hr") << QByteArray("\r\n")
+            << QByteArray("ef=\"http://split.example/\">Split</a><br><b>Abs:words</b><br>\r\n")
+            << QByteArray("<DT>1) <a href = \"http://split.example/\">Split</a><br>");
+        QTest::newRow("CR, then CR LF")
+            << QByteArray(") <a href=\"http://edge.example/\">ab") << QByteArray("\r\r\n")
+            << QByteArray("cd</a><br><b>Abs:words</b><br>\r\n")
+            << QByteArray("<DT>1) <a href = \"http://edge.example/\">abcd</a><br>");
+    }
+    void aLineEndAcrossTheFirstMegabyte()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, result);
         Window w;
-        const QByteArray before = ") <a hr";
-        const QByteArray after = "ef=\"http://split.example/\">Split</a><br><b>Abs:words</b><br>\r\n";
         const QByteArray padding(1024 * 1024 - before.size() - 1, 'x');
-        folder->writeProgramFile("\\Queries\\Lycos.htm", padding + before + "\r\n" + after);
+        folder->writeProgramFile("\\Queries\\Lycos.htm", padding + before + lineEnd + after);
         w.state.LinkCount = 5;
         w.ui.results->BuildResults();
-        QVERIFY(Page().contains("<DT>1) <a href = \"http://split.example/\">Split</a><br>"));
+        QVERIFY2(Page().contains(result), Page().right(400).constData());
     }
 
     // A page left as a symbolic link (dangling or not) is never written through: the target stays untouched.
@@ -765,8 +783,8 @@ private slots:
         Window w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://l/", "Caf\xe9", "caf\xe9 cr\xe8me", 1}}));
         folder->writeProgramFile("\\Queries\\Magellan.htm", AnswerPage(Magellan, false, {{"http://m/", "Z\xc3\xbcrich", "Gr\xc3\xbc\xc3\x9f", 1}}));
-        w.ui.transfers->answerCharsets[Lycos] = "iso-8859-1";
-        w.ui.transfers->answerCharsets[Magellan] = "utf-8";
+        w.ui.transfers->SetAnswerCharset(Lycos, "iso-8859-1");
+        w.ui.transfers->SetAnswerCharset(Magellan, "utf-8");
         w.state.LinkCount = 10;
         w.ui.results->BuildResults();
         const QByteArray page = Page();
@@ -806,7 +824,7 @@ private slots:
         QVERIFY(ended.wait(20000));
         QVERIFY(!http->Failed());
         QCOMPARE(http->AnswerCharset(), charset);
-        QCOMPARE(w.ui.transfers->answerCharsets[Lycos], charset);
+        QCOMPARE(w.ui.transfers->AnswerCharset(Lycos), charset);
         w.state.SearchHalted = true;
         w.state.LinkCount = 5;
         w.ui.results->BuildResults();
@@ -819,19 +837,6 @@ private slots:
         SearchState state;
         state.SearchText = QStringLiteral("Z\u00fcrich");
         QVERIFY(ResultsPage::OpeningBlock(state).contains("for Z\xc3\xbcrich</b>"));
-    }
-
-    // CR, then CR LF across the boundary of the first megabyte: two line ends, no line feed kept.
-    void aCrBeforeACrLfAcrossTheFirstMegabyte()
-    {
-        Window w;
-        const QByteArray before = ") <a href=\"http://edge.example/\">ab";
-        const QByteArray after = "cd</a><br><b>Abs:words</b><br>\r\n";
-        const QByteArray padding(1024 * 1024 - before.size() - 1, 'x');
-        folder->writeProgramFile("\\Queries\\Lycos.htm", padding + before + "\r\r\n" + after);
-        w.state.LinkCount = 5;
-        w.ui.results->BuildResults();
-        QVERIFY2(Page().contains("<DT>1) <a href = \"http://edge.example/\">abcd</a><br>"), Page().right(400).constData());
     }
 
     void addressesStayInTheirPlace_data()

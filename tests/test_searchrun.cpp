@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+
 using namespace TestSupport;
 using B = TestHttpServer::Behaviour;
 
@@ -61,6 +63,26 @@ void VerifyIdle(Window &f)
 class TestSearchRun : public ProgramTest {
     Q_OBJECT
     std::unique_ptr<TestHttpServer> server;
+
+    // Excite's answer of five results, taken as arrived, is counted; `action` runs once, inside the count's yield
+    // at the second link. True when it ran.
+    bool CountWithActionAtTheSecondLink(Window &w, const std::function<void()> &action)
+    {
+        CheckOnly(w, {Excite});
+        Find(w, QStringLiteral("dog"));
+        w.ui.transfers->CancelAllTransfers(); // the answer is taken as arrived: the retriever leaves the file alone
+        folder->writeProgramFile("\\Queries\\Excite.htm", AnswerPage(Excite, false, Results("excite", 5)));
+        bool ran = false;
+        SetYieldHook([&](long long) {
+            if (!ran && w.state.LinkCount == 2) {
+                ran = true;
+                action();
+            }
+        });
+        w.ui.transfers->OnActivityReport(Excite, 0);
+        SetYieldHook({});
+        return ran;
+    }
 
 private slots:
     void init()
@@ -465,24 +487,13 @@ private slots:
     void stopInsideACount()
     {
         Window w;
-        CheckOnly(w, {Excite});
-        Find(w, QStringLiteral("dog"));
-        w.ui.transfers->CancelAllTransfers(); // the answer is taken as arrived: the retriever leaves the file alone
-        folder->writeProgramFile("\\Queries\\Excite.htm", AnswerPage(Excite, false, Results("excite", 5)));
-        bool stopped = false;
-        SetYieldHook([&](long long) {
-            if (!stopped && w.state.LinkCount == 2) {
-                stopped = true;
-                MessageBoxTesting::QueueAnswer(BoxAnswer::Yes);
-                w.ui.cmdStop->click();
-                // The page was built and opened, and the window reset, inside this yield.
-                QCOMPARE(OpenedDocuments().size(), 1);
-                QVERIFY(w.ui.cmdFind->isEnabled());
-            }
-        });
-        w.ui.transfers->OnActivityReport(Excite, 0);
-        SetYieldHook({});
-        QVERIFY(stopped);
+        QVERIFY(CountWithActionAtTheSecondLink(w, [&] {
+            MessageBoxTesting::QueueAnswer(BoxAnswer::Yes);
+            w.ui.cmdStop->click();
+            // The page was built and opened, and the window reset, inside this yield.
+            QCOMPARE(OpenedDocuments().size(), 1);
+            QVERIFY(w.ui.cmdFind->isEnabled());
+        }));
         QVERIFY(!w.state.PendingExcite);
         QCOMPARE(w.state.LinkCount, qint64(0)); // the paused count stopped at once
         // LinkCount was 2 when the page was built: two results, then the closing block.
@@ -496,20 +507,7 @@ private slots:
     void exitInsideACount()
     {
         Window w;
-        CheckOnly(w, {Excite});
-        Find(w, QStringLiteral("dog"));
-        w.ui.transfers->CancelAllTransfers(); // the answer is taken as arrived: the retriever leaves the file alone
-        folder->writeProgramFile("\\Queries\\Excite.htm", AnswerPage(Excite, false, Results("excite", 5)));
-        bool exited = false;
-        SetYieldHook([&](long long) {
-            if (!exited && w.state.LinkCount == 2) {
-                exited = true;
-                w.ui.mnuExit->trigger();
-            }
-        });
-        w.ui.transfers->OnActivityReport(Excite, 0);
-        SetYieldHook({});
-        QVERIFY(exited);
+        QVERIFY(CountWithActionAtTheSecondLink(w, [&] { w.ui.mnuExit->trigger(); }));
         QCOMPARE(w.state.LinkCount, qint64(2)); // not one position further
         QVERIFY(OpenedDocuments().isEmpty());
     }

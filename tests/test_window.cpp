@@ -17,6 +17,17 @@
 
 using namespace TestSupport;
 
+namespace {
+// The time limit's tab shown, the field holding "120" with nothing selected, the focus on the button before it.
+void ShowTheTimeLimitOutOfFocus(Window &f)
+{
+    f.ui.SSTab1->setCurrentIndex(1);
+    f.ui.txtMax->setText(QStringLiteral("120"));
+    f.ui.txtMax->deselect();
+    f.ui.cmdRestore->setFocus();
+}
+} // namespace
+
 class TestWindow : public ProgramTest {
     Q_OBJECT
 
@@ -189,10 +200,7 @@ private slots:
     {
         Window w;
         Window &f = w;
-        f.ui.SSTab1->setCurrentIndex(1);
-        f.ui.txtMax->setText(QStringLiteral("120"));
-        f.ui.txtMax->deselect();
-        f.ui.cmdRestore->setFocus();
+        ShowTheTimeLimitOutOfFocus(f);
         f.ui.txtMax->setFocus(Qt::TabFocusReason);
         QCOMPARE(f.ui.txtMax->selectedText(), QStringLiteral("120"));
         QTest::keyClicks(f.ui.txtMax, QStringLiteral("9"));
@@ -203,9 +211,7 @@ private slots:
     {
         Window w;
         Window &f = w;
-        f.ui.SSTab1->setCurrentIndex(1);
-        f.ui.txtMax->setText(QStringLiteral("120"));
-        f.ui.cmdRestore->setFocus();
+        ShowTheTimeLimitOutOfFocus(f);
         // The click that gives the focus leaves the text selected; a second click places the cursor.
         QTest::mouseClick(f.ui.txtMax, Qt::LeftButton, Qt::NoModifier, QPoint(4, f.ui.txtMax->height() / 2));
         QCOMPARE(QApplication::focusWidget(), f.ui.txtMax);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstring>
+
 QList<QByteArray> SplitLines(const QByteArray &content)
 {
     QList<QByteArray> lines;
@@ -42,15 +44,40 @@ QByteArray ReadFileBytes(const QString &path)
     return file.readAll();
 }
 
-QByteArray ReadWholeFile(const QString &path)
+// Every CR goes, and so does an LF right after a CR, wherever the pieces happen to split them.
+QByteArray ReadWholeFile(const QString &path, qint64 maxBytes)
 {
-    const QByteArray content = ReadFileBytes(path);
+    constexpr qint64 kPiece = 1024 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = qBound(qint64(0), file.size(), maxBytes);
     QByteArray joined;
-    joined.reserve(content.size());
-    ForEachLine(content, [&](const QByteArray &line) {
-        joined.append(line);
-        Yield();
-        return true;
-    });
+    joined.reserve(size);
+    qint64 read = 0;
+    bool afterCr = false; // the last piece ended in a CR, whose LF may open this one
+    while (read < size) {
+        const QByteArray piece = file.read(qMin(kPiece, size - read));
+        if (piece.isEmpty())
+            break;
+        read += piece.size();
+        const char *data = piece.constData();
+        const qsizetype n = piece.size();
+        qsizetype i = afterCr && data[0] == '\n' ? 1 : 0;
+        afterCr = false;
+        while (i < n) {
+            const auto *cr = static_cast<const char *>(std::memchr(data + i, '\r', size_t(n - i)));
+            const qsizetype end = cr ? cr - data : n;
+            joined.append(data + i, end - i);
+            Yield();
+            if (!cr)
+                break;
+            i = end + 1;
+            if (i == n)
+                afterCr = true;
+            else if (data[i] == '\n')
+                ++i;
+        }
+    }
     return joined;
 }

@@ -31,9 +31,10 @@ void ForEachLine(const QByteArray &content, Visit visit)
 // and hidden files count as absent, and so does every error.
 bool FileExists(const QString &path);
 
-// The whole file as one string, its lines joined with nothing between them; yields once per line.
-// A file that cannot be read gives what could be read, possibly nothing.
-QByteArray ReadWholeFile(const QString &path);
+// The file's first `maxBytes` bytes (all of it when shorter) as one string, its lines joined with nothing between
+// them; yields once per line. A CR that is the last byte read ends its line. The file is read in pieces: memory
+// stays at the joined text and one piece. A file that cannot be read gives what could be read, possibly nothing.
+QByteArray ReadWholeFile(const QString &path, qint64 maxBytes);
 
 // The raw bytes of a file, or an empty array when it cannot be read.
 QByteArray ReadFileBytes(const QString &path);

@@ -82,7 +82,7 @@ void EngineTransfers::OnActivityReport(int engine, int flag)
         return;
     const EngineRow &row = EngineTable()[size_t(engine)];
     // The charset its answer came in goes with the answer to the results build.
-    answerCharsets[size_t(engine)] = Retriever(engine)->Failed() ? QByteArray() : Retriever(engine)->AnswerCharset();
+    SetAnswerCharset(engine, Retriever(engine)->Failed() ? QByteArray() : Retriever(engine)->AnswerCharset());
     // A failed engine has answered with nothing: it no longer holds the search, and it has no page to count.
     if (Retriever(engine)->Failed()) {
         state.*row.pending = false;

@@ -30,8 +30,10 @@ public:
     void OnFailureReport(int engine, const QString &text);
     void CountLinks(const QString &path, const QByteArray &marker);
 
-    // Per engine, the charset its saved answer's Content-Type header named (empty: none), for the results build.
-    std::array<QByteArray, EngineCount> answerCharsets{};
+    // The charset the engine's saved answer's Content-Type header named (empty: none), for the results build. Set
+    // at the end of each transfer; a test sets it for answers it wrote itself.
+    QByteArray AnswerCharset(int engine) const { return m_answerCharsets[size_t(engine)]; }
+    void SetAnswerCharset(int engine, const QByteArray &charset) { m_answerCharsets[size_t(engine)] = charset; }
 
 private:
     HttpRetriever *Retriever(int engine) const { return m_http[size_t(engine)]; }
@@ -39,5 +41,6 @@ private:
     SearchState &state;
     SearchWindow &m_window;
     std::array<HttpRetriever *, EngineCount> m_http{};
+    std::array<QByteArray, EngineCount> m_answerCharsets{};
     bool m_abandoned = false;
 };

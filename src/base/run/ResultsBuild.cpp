@@ -10,53 +10,11 @@
 #include "base/results/ResultsPage.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <cstring>
 
 namespace {
 // Twice the transfer's cap on an answer: a larger response file was not written by a transfer, and only its
 // beginning is read, so memory stays bounded whatever lies in the Queries folder.
 constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
-
-// The answer page's lines joined with nothing between them, yielding once per line: every CR goes, and so does
-// an LF right after a CR, wherever the megabyte pieces in which the file is read happen to split them.
-QByteArray ReadAnswerText(const QString &path)
-{
-    constexpr qint64 kChunk = 1024 * 1024;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const qint64 size = qMin(file.size(), kMaxAnswerBytes);
-    QByteArray joined;
-    joined.reserve(size);
-    qint64 read = 0;
-    bool afterCr = false; // the last piece ended in a CR, whose LF may open this one
-    while (read < size) {
-        const QByteArray chunk = file.read(qMin(kChunk, size - read));
-        if (chunk.isEmpty())
-            break;
-        read += chunk.size();
-        const char *data = chunk.constData();
-        const qsizetype n = chunk.size();
-        qsizetype i = afterCr && data[0] == '\n' ? 1 : 0;
-        afterCr = false;
-        while (i < n) {
-            const auto *cr = static_cast<const char *>(std::memchr(data + i, '\r', size_t(n - i)));
-            const qsizetype end = cr ? cr - data : n;
-            joined.append(data + i, end - i);
-            Yield();
-            if (!cr)
-                break;
-            i = end + 1;
-            if (i == n)
-                afterCr = true;
-            else if (data[i] == '\n')
-                ++i;
-        }
-    }
-    return joined;
-}
 } // namespace
 
 ResultsBuild::ResultsBuild(SearchState &searchState, SearchWindow &window, std::function<void()> resetSearch,
@@ -96,7 +54,7 @@ void ResultsBuild::BuildResults()
         const QString path = ProgramPath(QLatin1String(row.responseFile.read));
         if (!FileExists(path))
             continue;
-        const ExtractionText text(ReadAnswerText(path));
+        const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes));
         // Fields are written in UTF-8, decoded from the charset the answer came in.
         page.SetAnswerCharset(AnswerCharset(m_answerCharset(engine), text.bytes()));
         // The collection is read anew after every yield: a change takes effect at the next rule.

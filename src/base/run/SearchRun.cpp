@@ -29,7 +29,7 @@ SearchRun::SearchRun(SearchState &searchState, SearchWindow &window, QObject *pa
       m_timer1(MakeTimer(this, "Timer1")), m_transfers(new EngineTransfers(searchState, window, this)),
       m_results(new ResultsBuild(
           searchState, window, [this] { ResetSearch(); },
-          [this](int engine) { return m_transfers->answerCharsets[size_t(engine)]; }, this))
+          [this](int engine) { return m_transfers->AnswerCharset(engine); }, this))
 {
     setObjectName(QStringLiteral("searchRun"));
     connect(m_tmrTime, &QTimer::timeout, this, &SearchRun::on_tmrTime_timeout);

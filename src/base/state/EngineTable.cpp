@@ -34,8 +34,8 @@ std::array<EngineRow, EngineCount> MakeTable()
     return {{
         {
             .name = "AltaVista",
-            .window = {.checkBox = "chkAltaVista", .checkBoxCaption = "&Alta Vista", .statusLabel = "lblAltavista",
-                       .statusTitle = "Label2", .statusCaption = "Alta Vista:", .retriever = "httpAltaVista"},
+            .window = {.checkBox = "chkAltaVista", .statusLabel = "lblAltavista", .statusTitle = "Label2",
+                       .retriever = "httpAltaVista"},
             .pending = &SearchState::PendingAltaVista,
             .responseFile = {.written = "\\Queries\\AltaVista.htm", .read = "\\Queries\\AltaVista.htm"},
             .settingsKey = {.written = "AltaVista", .read = "AltaVista"},
@@ -55,8 +55,8 @@ std::array<EngineRow, EngineCount> MakeTable()
         },
         {
             .name = "Excite",
-            .window = {.checkBox = "chkExcite", .checkBoxCaption = "&Excite", .statusLabel = "lblExcite",
-                       .statusTitle = "Label3", .statusCaption = "Excite:", .retriever = "httpExcite"},
+            .window = {.checkBox = "chkExcite", .statusLabel = "lblExcite", .statusTitle = "Label3",
+                       .retriever = "httpExcite"},
             .pending = &SearchState::PendingExcite,
             .responseFile = {.written = "\\Queries\\Excite.htm", .read = "\\Queries\\Excite.htm"},
             .settingsKey = {.written = "Excite", .read = "Excite"},
@@ -80,8 +80,8 @@ std::array<EngineRow, EngineCount> MakeTable()
         // The Infoseek page is written as InfoSeek.htm and read as Infoseek.htm; the path routine makes them one.
         {
             .name = "Infoseek",
-            .window = {.checkBox = "chkInfoseek", .checkBoxCaption = "&Infoseek", .statusLabel = "lblInfoseek",
-                       .statusTitle = "Label4", .statusCaption = "Infoseek:", .retriever = "httpInfoseek"},
+            .window = {.checkBox = "chkInfoseek", .statusLabel = "lblInfoseek", .statusTitle = "Label4",
+                       .retriever = "httpInfoseek"},
             .pending = &SearchState::PendingInfoseek,
             .responseFile = {.written = "\\Queries\\InfoSeek.htm", .read = "\\Queries\\Infoseek.htm"},
             .settingsKey = {.written = "Infoseek", .read = "InfoSeek"},
@@ -101,8 +101,8 @@ std::array<EngineRow, EngineCount> MakeTable()
         },
         {
             .name = "Lycos",
-            .window = {.checkBox = "chkLycos", .checkBoxCaption = "&Lycos", .statusLabel = "lblLycos",
-                       .statusTitle = "Label9", .statusCaption = "Lycos:", .retriever = "httpLycos"},
+            .window = {.checkBox = "chkLycos", .statusLabel = "lblLycos", .statusTitle = "Label9",
+                       .retriever = "httpLycos"},
             .pending = &SearchState::PendingLycos,
             .responseFile = {.written = "\\Queries\\Lycos.htm", .read = "\\Queries\\Lycos.htm"},
             .settingsKey = {.written = "Lycos", .read = "Lycos"},
@@ -118,8 +118,8 @@ std::array<EngineRow, EngineCount> MakeTable()
         },
         {
             .name = "Magellan",
-            .window = {.checkBox = "chkMagellan", .checkBoxCaption = "&Magellan", .statusLabel = "lblMagellan",
-                       .statusTitle = "Label15", .statusCaption = "Magellan:", .retriever = "httpMagellan"},
+            .window = {.checkBox = "chkMagellan", .statusLabel = "lblMagellan", .statusTitle = "Label15",
+                       .retriever = "httpMagellan"},
             .pending = &SearchState::PendingMagellan,
             .responseFile = {.written = "\\Queries\\Magellan.htm", .read = "\\Queries\\Magellan.htm"},
             .settingsKey = {.written = "Magellan", .read = "Magellan"},

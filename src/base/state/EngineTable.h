@@ -9,14 +9,12 @@
 enum class SearchMode { Any, All, Exact };
 enum class Collection { WebPages = 0, UsenetArticles = 1 };
 
-// The names of an engine's controls on the main window, and their captions.
+// The names of an engine's controls on the main window (their captions are the window form's).
 struct EngineWindowNames {
-    const char *checkBox;        // chkAltaVista
-    const char *checkBoxCaption; // "&Alta Vista"
-    const char *statusLabel;     // lblAltavista
-    const char *statusTitle;     // Label2
-    const char *statusCaption;   // "Alta Vista:"
-    const char *retriever;       // httpAltaVista
+    const char *checkBox;    // chkAltaVista
+    const char *statusLabel; // lblAltavista
+    const char *statusTitle; // Label2
+    const char *retriever;   // httpAltaVista
 };
 
 // A file name as one place writes it and another reads it; the two may differ in case only.
