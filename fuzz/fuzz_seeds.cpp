@@ -46,6 +46,9 @@ int main(int argc, char *argv[])
         ok = ok && Write(dir, QStringLiteral("fuzz_resultspage"), n++, r.url + '\0' + r.title + '\0' + r.description);
     static const char records[] = "http://a/\0T\0D\0http://a/b\0<b>x\0<textarea>\0\0tips\0";
     ok = ok && Write(dir, QStringLiteral("fuzz_resultspage"), n++, QByteArray(records, sizeof records - 1));
+    // Repeated attributes, which the parser can run into the next attribute's name.
+    static const char repeated[] = "http://a/\0<font si ze=1 si ze=2>x\0<a href=http://b/ hr ef=x hr ef=y>y";
+    ok = ok && Write(dir, QStringLiteral("fuzz_resultspage"), n++, QByteArray(repeated, sizeof repeated - 1));
     n = 0;
     for (const char *query : {"red dog", "  two  spaces  ", "AT&T", "C++", "100%", "a#b;c=d", "caf\xc3\xa9"})
         ok = ok && Write(dir, QStringLiteral("fuzz_queryencoding"), n++, query);

@@ -635,7 +635,12 @@ private slots:
         QTest::newRow("style element") << QByteArray("<style>a{}</style>") << false << QByteArray();
         QTest::newRow("a tag inside an attribute") << QByteArray("<img src=x alt=\"<b>\">") << false << QByteArray();
         QTest::newRow("event handler") << QByteArray("<b onmouseover=\"x()\">b</b>") << false << QByteArray("<b>b</b>");
-        QTest::newRow("style attribute") << QByteArray("<font style=\"x\" color=red>r</font>") << false << QByteArray("<font color=red>r</font>");
+        QTest::newRow("style attribute") << QByteArray("<font style=\"x\" color=red>r</font>") << false << QByteArray("<font color=\"red\">r</font>");
+        QTest::newRow("rebuilt value in quotes") << QByteArray("<font onclick=y color='a\"b&amp;'>c") << false << QByteArray("<font color=\"a&quot;b&amp;\">c</font>");
+        // After a repeated attribute the parser runs the next name into the dropped one ("si ze" read as
+        // "size"): a browser reads "si" and "ze".
+        QTest::newRow("repeated attribute") << QByteArray("<font si ze=1 si ze=2>x") << false << QByteArray("<font>x</font>");
+        QTest::newRow("repeated attribute, one allowed") << QByteArray("<font color=red si color=blue ze=2>x") << false << QByteArray("<font color=\"red\">x</font>");
         QTest::newRow("javascript link") << QByteArray("<a href=\"javascript:x()\">x</a>") << false << QByteArray("<a>x</a>");
         QTest::newRow("encoded javascript link") << QByteArray("<a href=\"jav&#x61;script:x()\">x</a>") << false << QByteArray("<a>x</a>");
         QTest::newRow("data link") << QByteArray("<a href=\"data:text/html,x\">x</a>") << false << QByteArray("<a>x</a>");

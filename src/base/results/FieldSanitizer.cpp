@@ -55,11 +55,22 @@ const AllowedElement *Allowed(const GumboElement &element, MarkupPlace place)
     return nullptr;
 }
 
+QByteArray Piece(const GumboStringPiece &piece) { return QByteArray(piece.data, qsizetype(piece.length)); }
+
+bool EqualsCaseless(const QByteArray &a, const char *lower)
+{
+    return a.size() == qsizetype(std::strlen(lower)) && a.toLower() == lower;
+}
+
 bool AttributeAllowed(const AllowedElement &allowed, const GumboAttribute &attribute)
 {
     const auto named = std::find_if(allowed.attributes.begin(), allowed.attributes.end(),
                                     [&](const char *name) { return std::strcmp(name, attribute.name) == 0; });
     if (named == allowed.attributes.end())
+        return false;
+    // After a repeated attribute the parser may run the next attribute's name into the one it dropped ("si ze"
+    // read as "size"): a name that is not what was written is not the name a browser reads.
+    if (!EqualsCaseless(Piece(attribute.original_name), attribute.name))
         return false;
     if (allowed.tag == GUMBO_TAG_A)
         return HasAllowedScheme(QByteArray(attribute.value));
@@ -91,24 +102,26 @@ std::pair<qsizetype, qsizetype> ParsedPart(const QByteArray &field)
     return {field.size(), tags};
 }
 
-QByteArray Piece(const GumboStringPiece &piece) { return QByteArray(piece.data, qsizetype(piece.length)); }
 
-void AppendEscaped(QByteArray &out, const char *text)
+// Text as markup that reads as that text; `inQuotes` also for an attribute value in double quotes.
+void AppendEscaped(QByteArray &out, const char *text, bool inQuotes = false)
 {
     for (; *text; ++text) {
         switch (*text) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
+        case '"':
+            if (inQuotes)
+                out += "&quot;";
+            else
+                out += '"';
+            break;
         default: out += *text;
         }
     }
 }
 
-bool EqualsCaseless(const QByteArray &a, const char *lower)
-{
-    return a.size() == qsizetype(std::strlen(lower)) && a.toLower() == lower;
-}
 
 // Writes the allowed part of a parsed field, in tree order.
 class TreeWriter {
@@ -179,14 +192,19 @@ private:
             out += written;
             return;
         }
+        // Rebuilt from the names that were checked and the values as the parser read them, never from the bytes
+        // around them.
         out += "<" + QByteArray(gumbo_normalized_tagname(element.tag));
         for (unsigned i = 0; i < element.attributes.length; ++i) {
             const auto &attribute = *static_cast<const GumboAttribute *>(element.attributes.data[i]);
             if (!AttributeAllowed(allowed, attribute))
                 continue;
-            out += ' ' + Piece(attribute.original_name);
-            if (attribute.original_value.length > 0)
-                out += '=' + Piece(attribute.original_value);
+            out += ' ' + QByteArray(attribute.name);
+            if (attribute.original_value.length > 0) {
+                out += "=\"";
+                AppendEscaped(out, attribute.value, true);
+                out += '"';
+            }
         }
         out += '>';
     }
