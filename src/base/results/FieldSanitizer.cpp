@@ -1,5 +1,7 @@
 #include "base/results/FieldSanitizer.h"
 
+#include "base/text/CaselessMatch.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -56,11 +58,6 @@ const AllowedElement *Allowed(const GumboElement &element, MarkupPlace place)
 }
 
 QByteArray Piece(const GumboStringPiece &piece) { return QByteArray(piece.data, qsizetype(piece.length)); }
-
-bool EqualsCaseless(const QByteArray &a, const char *lower)
-{
-    return a.size() == qsizetype(std::strlen(lower)) && a.toLower() == lower;
-}
 
 bool AttributeAllowed(const AllowedElement &allowed, const GumboAttribute &attribute)
 {

@@ -5,6 +5,7 @@
 #include "base/files/TextFile.h"
 #include "base/results/AnswerCharset.h"
 #include "base/results/FieldSanitizer.h"
+#include "base/text/CaselessMatch.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,21 +29,6 @@ QByteArray Lines(std::initializer_list<QByteArray> lines)
     for (const QByteArray &line : lines)
         out += line + kCrLf;
     return out;
-}
-
-bool EqualsCaseless(const QByteArray &text, const char *lower)
-{
-    const qsizetype n = qsizetype(std::strlen(lower));
-    if (text.size() != n)
-        return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != lower[i])
-            return false;
-    }
-    return true;
 }
 } // namespace
 

@@ -7,6 +7,19 @@
 
 inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
 
+// Whether `text` is `lower` in any case.
+inline bool EqualsCaseless(const QByteArray &text, const char *lower)
+{
+    const QByteArrayView wanted(lower);
+    if (text.size() != wanted.size())
+        return false;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        if (LowerAscii(text[i]) != wanted[i])
+            return false;
+    }
+    return true;
+}
+
 // Whether `lowerNeedle` occurs at position `i` of the `length` bytes at `hay`.
 inline bool MatchesCaselessAt(const char *hay, qsizetype length, qsizetype i, const QByteArray &lowerNeedle)
 {
