@@ -4,6 +4,7 @@
 #include "base/persistence/SavedOptions.h"
 #include "base/persistence/SearchHistory.h"
 #include "base/run/SearchRun.h"
+#include "base/text/LocalBytes.h"
 #include "gui/AppIcon.h"
 #include "gui/ContextHelp.h"
 #include "gui/FrmAbout.h"
@@ -253,7 +254,7 @@ void Form1::ShowHistory(const QList<QByteArray> &queries)
     ui->cboSearch->clear();
     for (const QByteArray &query : queries) {
         if (!query.isEmpty())
-            ui->cboSearch->addItem(QString::fromLocal8Bit(query));
+            ui->cboSearch->addItem(TextFromLocalBytes(query));
     }
     ui->cboSearch->setEditText(typed);
 }

@@ -2,6 +2,7 @@
 
 #include "base/engines/CurlMulti.h"
 #include "base/files/FreshFile.h"
+#include "base/text/LocalBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -146,7 +147,7 @@ QByteArray HttpRetriever::AnswerCharset() const { return m_charset; }
 
 QByteArray HttpRetriever::EncodeUrl(const QString &url)
 {
-    const QByteArray raw = url.toLocal8Bit();
+    const QByteArray raw = LocalBytesFromText(url);
     QByteArray out;
     out.reserve(raw.size() * 3);
     static const char hex[] = "0123456789ABCDEF";

@@ -1,6 +1,7 @@
 #include "base/engines/LinkCounter.h"
 
 #include "base/core/Yield.h"
+#include "base/files/RegularFile.h"
 #include "base/files/TextFile.h"
 #include "base/text/CaselessMatch.h"
 
@@ -16,8 +17,8 @@ void CountMarkers(const QString &path, const QByteArray &marker, const std::func
 {
     if (!FileExists(path) || marker.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly))
         return;
     // The last bytes of one piece are kept before the next: an occurrence may begin in one and end in the other.
     const qsizetype carried = marker.size() - 1;

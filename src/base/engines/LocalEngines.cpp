@@ -1,6 +1,7 @@
 #include "base/engines/LocalEngines.h"
 
 #include "base/files/ProgramDir.h"
+#include "base/files/RegularFile.h"
 
 #include <QFile>
 
@@ -24,8 +25,8 @@ QString LocalEngineHostIn(const QByteArray &content, const QString &engine)
 
 QString LocalEngineHost(const QString &engine)
 {
-    QFile file(ProgramPath(QStringLiteral("\\local-engines.conf")));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, ProgramPath(QStringLiteral("\\local-engines.conf")), QIODevice::ReadOnly))
         return QString();
     return LocalEngineHostIn(file.read(kMaxFileBytes), engine);
 }

@@ -1,6 +1,7 @@
 #include "base/files/TextFile.h"
 
 #include "base/core/Yield.h"
+#include "base/files/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,8 +39,8 @@ bool FileExists(const QString &path)
 
 QByteArray ReadFileBytes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly))
         return {};
     return file.readAll();
 }
@@ -48,8 +49,8 @@ QByteArray ReadFileBytes(const QString &path)
 QByteArray ReadWholeFile(const QString &path, qint64 maxBytes)
 {
     constexpr qint64 kPiece = 1024 * 1024;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly))
         return {};
     const qint64 size = qBound(qint64(0), file.size(), maxBytes);
     QByteArray joined;

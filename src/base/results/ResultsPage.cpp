@@ -2,13 +2,13 @@
 
 #include "base/core/Yield.h"
 #include "base/files/ProgramDir.h"
+#include "base/files/RegularFile.h"
 #include "base/files/TextFile.h"
 #include "base/results/AnswerCharset.h"
 #include "base/results/FieldSanitizer.h"
 #include "base/text/CaselessMatch.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cmath>
 
@@ -94,9 +94,10 @@ bool ResultsPage::PageExists()
         if (m_exists) {
             // A page left over from an earlier search takes part in the duplicate test, as it stands on disk
             // (beyond the bound it is full anyway).
-            QFile file(m_path);
-            m_size = QFileInfo(m_path).size();
-            QByteArray content = file.open(QIODevice::ReadOnly) ? file.read(m_maxPageBytes) : QByteArray();
+            QFile file;
+            const bool opened = OpenRegularFile(file, m_path, QIODevice::ReadOnly);
+            m_size = opened ? file.size() : 0;
+            QByteArray content = opened ? file.read(m_maxPageBytes) : QByteArray();
             if (content.startsWith(kDocumentStart + kCharset + kPolicy))
                 content.remove(kDocumentStart.size(), kCharset.size() + kPolicy.size());
             m_text.Append(content);
@@ -109,15 +110,10 @@ bool ResultsPage::Write(const QByteArray &bytes, const QByteArray &asRead)
 {
     if (!m_file.isOpen()) {
         // Opened once for the build, without a buffer: every write reaches the system at once and is checked.
-        if (QFileInfo(m_path).isSymLink()) {
-            m_failure = QStringLiteral("It is a symbolic link.");
+        // A link, a FIFO or a folder in the page's place is refused by the open itself.
+        if (!OpenRegularFile(m_file, m_path, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                             Links::Refuse, &m_failure))
             return false;
-        }
-        m_file.setFileName(m_path);
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-            m_failure = m_file.errorString();
-            return false;
-        }
     }
     // A write that stops short is continued: the next one fails with the reason (a full disk, a size limit).
     qint64 written = 0;

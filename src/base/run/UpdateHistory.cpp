@@ -1,12 +1,15 @@
 // The query box's history: the query of every search is added once, and the list is reloaded from the file.
+#include "base/core/Yield.h"
 #include "base/files/TextFile.h"
 #include "base/persistence/SearchHistory.h"
 #include "base/run/SearchRun.h"
+#include "base/text/LocalBytes.h"
 
 void SearchRun::UpdateHistory(int mode)
 {
     if (mode == 1) {
-        SearchHistory::Add(m_window.QueryText().toLocal8Bit());
+        // A long history is read in pieces, with the window live in between.
+        SearchHistory::Add(LocalBytesFromText(m_window.QueryText()), [] { Yield(); });
     } else if (mode == 2) {
         if (!FileExists(SearchHistory::Path()))
             return;
