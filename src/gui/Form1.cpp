@@ -1,5 +1,6 @@
 #include "gui/Form1.h"
 
+#include "base/core/Yield.h"
 #include "base/files/ProgramDir.h"
 #include "base/persistence/SavedOptions.h"
 #include "base/persistence/SearchHistory.h"
@@ -177,7 +178,8 @@ void Form1::on_mnuAbout_triggered()
 
 void Form1::LoadSettings()
 {
-    const SavedOptions options = LoadSavedOptions();
+    // A long settings file is read with the window live.
+    const SavedOptions options = LoadSavedOptions([] { Yield(); });
     if (options.autoMinimize)
         ui->chkMinimize->setChecked(*options.autoMinimize);
     // Putting the text into the field runs the field's number check.
@@ -195,7 +197,14 @@ void Form1::on_cmdSaveSettings_clicked()
     std::array<bool, EngineCount> engines{};
     for (int engine = 0; engine < EngineCount; ++engine)
         engines[size_t(engine)] = m_engineCheck[size_t(engine)]->isChecked();
-    if (!SaveOptions(ui->chkMinimize->isChecked(), ui->txtMax->text(), engines, ui->cboCol->currentIndex()))
+    // A long settings file is copied with the window live; a second click meanwhile has nothing more to save.
+    if (m_saving)
+        return;
+    m_saving = true;
+    const bool saved = SaveOptions(ui->chkMinimize->isChecked(), ui->txtMax->text(), engines,
+                                   ui->cboCol->currentIndex(), [] { Yield(); });
+    m_saving = false;
+    if (!saved)
         ShowMessage(this, {QStringLiteral("Your settings could not be saved: the settings store cannot be written.")});
 }
 

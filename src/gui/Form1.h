@@ -83,4 +83,5 @@ private:
 
     QPointer<FrmAbout> m_about;
     QPointer<FrmParse> m_parse;
+    bool m_saving = false;
 };

@@ -16,13 +16,14 @@ QString MarkedQuery(const QString &encodedQuery)
     return marked;
 }
 
-QString EngineHost(int engine)
+QString EngineHost(int engine) { return EngineHost(engine, SettingsStore::ReadSection(QStringLiteral("Engines"))); }
+
+QString EngineHost(int engine, const SettingsStore::Values &ownHosts)
 {
     const EngineRow &row = EngineTable()[size_t(engine)];
     const QString name = QLatin1String(row.name);
     // A host of the user's own wins; an empty one counts as none.
-    QString own =
-        SettingsStore::Read(QStringLiteral("Trawlix"), QStringLiteral("Engines"), name, QString()).trimmed();
+    const QString own = SettingsStore::Find(ownHosts, name).value_or(QString()).trimmed();
     if (!own.isEmpty())
         return own;
     const QString local = LocalEngineHost(name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/persistence/SettingsStore.h"
 #include "base/state/EngineTable.h"
 
 #include <QString>
@@ -26,4 +27,6 @@ std::optional<QString> RequestUrl(const EngineRow &row, ModeSelected modeSelecte
 
 // The host (or host:port) of an engine: the user's own in section "Engines" of the settings; else the local
 // engine service started for this program folder (LocalEngines.h); else the engine's public host.
+// `ownHosts` is that section read once for the search; without it the section is read here.
+QString EngineHost(int engine, const SettingsStore::Values &ownHosts);
 QString EngineHost(int engine);

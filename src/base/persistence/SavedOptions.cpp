@@ -4,13 +4,7 @@
 #include "base/state/NumberText.h"
 
 namespace {
-const QString kApplication = QStringLiteral("Trawlix");
 const QString kSection = QStringLiteral("Settings");
-
-QString Read(const QString &key, const QString &defaultValue)
-{
-    return SettingsStore::Read(kApplication, kSection, key, defaultValue);
-}
 
 // A check box's state: "1" selected, "0" not; anything else is absent.
 std::optional<bool> CheckState(const QString &value)
@@ -24,24 +18,29 @@ std::optional<bool> CheckState(const QString &value)
 QString CheckText(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
 } // namespace
 
-SavedOptions LoadSavedOptions()
+SavedOptions LoadSavedOptions(const std::function<void()> &pace)
 {
+    // The section is read once for all eight values.
+    const SettingsStore::Values stored = SettingsStore::ReadSection(kSection, pace);
+    const auto read = [&](const QString &key, const QString &defaultValue) {
+        return SettingsStore::Find(stored, key).value_or(defaultValue);
+    };
     SavedOptions options;
-    options.autoMinimize = CheckState(Read(QStringLiteral("AutoMinimize"), QStringLiteral("0")));
-    options.timeLimit = Read(QStringLiteral("TimeLimit"), QStringLiteral("45"));
+    options.autoMinimize = CheckState(read(QStringLiteral("AutoMinimize"), QStringLiteral("0")));
+    options.timeLimit = read(QStringLiteral("TimeLimit"), QStringLiteral("45"));
     for (int engine = 0; engine < EngineCount; ++engine)
         options.engines[size_t(engine)] =
-            CheckState(Read(QLatin1String(EngineTable()[size_t(engine)].settingsKey.read), QStringLiteral("1")));
-    const std::optional<int> collection = ConvertToInt16(Read(QStringLiteral("Collection"), QStringLiteral("0")));
+            CheckState(read(QLatin1String(EngineTable()[size_t(engine)].settingsKey.read), QStringLiteral("1")));
+    const std::optional<int> collection = ConvertToInt16(read(QStringLiteral("Collection"), QStringLiteral("0")));
     if (collection && (*collection == 0 || *collection == 1))
         options.collection = collection;
     return options;
 }
 
 bool SaveOptions(bool autoMinimize, const QString &timeLimit, const std::array<bool, EngineCount> &engines,
-                 int collection)
+                 int collection, const std::function<void()> &pace, QString *failure)
 {
-    QList<QPair<QString, QString>> values = {
+    SettingsStore::Values values = {
         {QStringLiteral("AutoMinimize"), CheckText(autoMinimize)},
         {QStringLiteral("TimeLimit"), timeLimit},
     };
@@ -49,8 +48,6 @@ bool SaveOptions(bool autoMinimize, const QString &timeLimit, const std::array<b
         values.append({QLatin1String(EngineTable()[size_t(engine)].settingsKey.written),
                        CheckText(engines[size_t(engine)])});
     values.append({QStringLiteral("Collection"), QString::number(collection)});
-    bool saved = true;
-    for (const auto &[key, value] : values)
-        saved = SettingsStore::Write(kApplication, kSection, key, value) && saved;
-    return saved;
+    // All eight in one write: another window saving at the same time leaves its whole set or this one.
+    return SettingsStore::WriteSection(kSection, values, pace, failure);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The options saved with "Save Settings as Default", section "Settings" of the settings store. A stored value
@@ -18,8 +19,8 @@ struct SavedOptions {
 
 // The stored options, with the defaults for what is not stored: no minimising, 45 seconds, every engine,
 // "Web Pages".
-SavedOptions LoadSavedOptions();
+SavedOptions LoadSavedOptions(const std::function<void()> &pace = {});
 
-// Writes all eight values; false when the store could not be written.
+// Writes all eight values at once; false, with the reason in `failure`, when the store was left as it was.
 bool SaveOptions(bool autoMinimize, const QString &timeLimit, const std::array<bool, EngineCount> &engines,
-                 int collection);
+                 int collection, const std::function<void()> &pace = {}, QString *failure = nullptr);

@@ -1,52 +1,35 @@
 #include "base/persistence/SettingsStore.h"
 
-#include <QSettings>
-
-namespace {
-// The spelling already in use for `name` among `existing`, or `name` when there is none.
-QString Existing(const QStringList &existing, const QString &name)
-{
-    for (const QString &candidate : existing) {
-        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
-            return candidate;
-    }
-    return name;
-}
-
-// The store of one application, found again whatever the case of its name (the organisation is "Trawlix").
-QString ApplicationName(const QString &application)
-{
-    // The store's file name carries the application; Trawlix is the only one that the program uses, and any
-    // other spelling of it is the same application.
-    if (application.compare(QLatin1String("Trawlix"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Trawlix");
-    return application;
-}
-} // namespace
-
 namespace SettingsStore {
 
-QString Read(const QString &application, const QString &section, const QString &key, const QString &defaultValue)
+// Trawlix is the only application of the store; any spelling of it names the one settings file.
+Values ReadSection(const QString &section, const std::function<void()> &pace)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Trawlix"),
-                       ApplicationName(application));
-    settings.beginGroup(Existing(settings.childGroups(), section));
-    const QString storedKey = Existing(settings.childKeys(), key);
-    const QVariant value = settings.value(storedKey);
-    if (!value.isValid())
-        return defaultValue;
-    return value.toString();
+    return UserSettings::ReadSection(section, pace);
 }
 
-bool Write(const QString &application, const QString &section, const QString &key, const QString &value)
+std::optional<QString> Find(const Values &values, const QString &key)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Trawlix"),
-                       ApplicationName(application));
-    settings.beginGroup(Existing(settings.childGroups(), section));
-    settings.setValue(Existing(settings.childKeys(), key), value);
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError && settings.isWritable();
+    for (const auto &[name, value] : values) {
+        if (name.compare(key, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+bool WriteSection(const QString &section, const Values &values, const std::function<void()> &pace, QString *failure)
+{
+    return UserSettings::WriteSection(section, values, pace, failure);
+}
+
+QString Read(const QString & /*application*/, const QString &section, const QString &key, const QString &defaultValue)
+{
+    return Find(ReadSection(section), key).value_or(defaultValue);
+}
+
+bool Write(const QString & /*application*/, const QString &section, const QString &key, const QString &value)
+{
+    return WriteSection(section, {{key, value}});
 }
 
 } // namespace SettingsStore

@@ -38,7 +38,7 @@ void EngineTransfers::QueryEngine(int engine)
     http->SetOutputFile(ProgramPath(QLatin1String(row.responseFile.written)));
     const std::optional<QString> url =
         RequestUrl(row, [this](SearchMode mode) { return m_window.ModeSelected(mode); }, m_window.CollectionIndex(),
-                   EngineHost(engine), state.EncodedQuery);
+                   m_ownHosts ? EngineHost(engine, *m_ownHosts) : EngineHost(engine), state.EncodedQuery);
     if (!url) {
         if (row.requests.unsupportedWithoutRequest) {
             state.*row.pending = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/persistence/SettingsStore.h"
 #include "base/run/SearchWindow.h"
 #include "base/state/EngineTable.h"
 #include "base/state/SearchState.h"
@@ -7,6 +8,7 @@
 #include <QObject>
 
 #include <array>
+#include <optional>
 
 class HttpRetriever;
 
@@ -18,6 +20,9 @@ public:
     EngineTransfers(SearchState &state, SearchWindow &window, QObject *parent = nullptr);
     ~EngineTransfers() override;
 
+    // The user's own engine hosts for this search's requests, read once by Find It!; until they are given, each
+    // request reads them itself.
+    void SetOwnHosts(const SettingsStore::Values &hosts) { m_ownHosts = hosts; }
     // The engine's request, one flow over its table row.
     void QueryEngine(int engine);
     void CancelAllTransfers();
@@ -42,5 +47,6 @@ private:
     SearchWindow &m_window;
     std::array<HttpRetriever *, EngineCount> m_http{};
     std::array<QByteArray, EngineCount> m_answerCharsets{};
+    std::optional<SettingsStore::Values> m_ownHosts;
     bool m_abandoned = false;
 };

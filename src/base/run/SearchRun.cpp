@@ -1,8 +1,10 @@
 // The control of one search, from Find It! to the reset that returns the window to idle.
 #include "base/run/SearchRun.h"
 
+#include "base/core/Yield.h"
 #include "base/engines/QueryEncoding.h"
 #include "base/files/ProgramDir.h"
+#include "base/persistence/SettingsStore.h"
 #include "base/run/EngineTransfers.h"
 #include "base/run/ResultsBuild.h"
 #include "base/state/NumberText.h"
@@ -45,6 +47,22 @@ void SearchRun::on_cmdFind_clicked()
         m_window.Ask({QStringLiteral("Please enter a query."), BoxButtons::Ok, BoxIcon::Exclamation});
         return;
     }
+    if (m_readingOptions)
+        return;
+    if (m_folderLock.Take() == FolderSearchLock::Result::HeldByAnother) {
+        m_window.Ask({QStringLiteral("Another Trawlix window is searching in this program folder. Please search "
+                                     "again when its search has ended."),
+                      BoxButtons::Ok, BoxIcon::Exclamation});
+        return;
+    }
+    // The user's own engine hosts, read once for every request of this search before anything changes: a long
+    // settings file is read with the window live, and nothing of the search has begun that a click could meet.
+    m_readingOptions = true;
+    const SettingsStore::Values ownHosts = SettingsStore::ReadSection(QStringLiteral("Engines"), [] { Yield(); });
+    m_readingOptions = false;
+    if (m_abandoned)
+        return;
+    m_transfers->SetOwnHosts(ownHosts);
     state.ResultsBuilding = false;
     state.SearchHalted = false;
     state.PageClosed = false;
@@ -165,12 +183,15 @@ void SearchRun::ResetSearch()
     UpdateHistory(1);
     UpdateHistory(2);
     m_window.ClearQuery();
+    m_folderLock.Release();
 }
 
 void SearchRun::ShowRemainingTime() { m_window.ShowTime(QString::number(state.TimeLeft)); }
 
 void SearchRun::Abandon()
 {
+    m_abandoned = true;
+    m_folderLock.Release();
     m_results->Abandon();
     m_transfers->Abandon();
     m_tmrTime->stop();

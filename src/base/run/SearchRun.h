@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/run/FolderSearchLock.h"
 #include "base/run/SearchWindow.h"
 #include "base/state/SearchState.h"
 
@@ -41,4 +42,7 @@ private:
     QTimer *m_timer1;
     EngineTransfers *m_transfers;
     ResultsBuild *m_results;
+    FolderSearchLock m_folderLock;
+    bool m_readingOptions = false; // Find It! is reading the settings, with the window live
+    bool m_abandoned = false;
 };
