@@ -2,6 +2,8 @@
 #include "support/WindowSupport.h"
 
 #include "base/engines/EngineRequests.h"
+#include "base/persistence/IniText.h"
+#include "base/persistence/SavedOptions.h"
 #include "base/persistence/SettingsStore.h"
 #include "support/ProbeProcess.h"
 #include "gui/MessageBox.h"
@@ -18,6 +20,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace TestSupport;
 
 namespace {
@@ -28,6 +32,27 @@ QString Stored(const QString &key)
 void Store(const QString &key, const QString &value)
 {
     QVERIFY(SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Settings"), key, value));
+}
+// The options every save of these tests writes, as SaveOptions writes them.
+bool SaveTheTestOptions(const std::function<void()> &pace = {})
+{
+    return SaveOptions(true, QStringLiteral("90"), {true, true, true, false, true}, 1, pace);
+}
+const QByteArray kTestOptionLines = "AutoMinimize=1\nTimeLimit=90\nAltaVista=1\nExcite=1\nInfoseek=1\nLycos=0\n"
+                                    "Magellan=1\nCollection=1\n";
+
+QByteArray ReadUserFile()
+{
+    QFile file(SettingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteUserFile(const QByteArray &bytes)
+{
+    QFile::remove(SettingsFile());
+    QVERIFY(QDir().mkpath(QFileInfo(SettingsFile()).path()));
+    QFile file(SettingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
 }
 } // namespace
 
@@ -285,6 +310,167 @@ private slots:
         QFile saved(SettingsFile());
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(!saved.readAll().contains("127.0.0.1"));
+    }
+
+    // A save changes only the lines of its own keys in [Settings], and adds the missing ones at the end of that
+    // section (or the section at the end of the file); every other byte of a file edited by hand stays.
+    void saveChangesOnlyItsOwnLines_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray all = kTestOptionLines;
+        QTest::newRow("hand-edited")
+            << QByteArray("# my notes\nno equals sign here\n[Settings]\nnote=keep me, please; really\n"
+                          "path=C:\\Users\\me\\x\nTimeLimit=20\n\n[Other]\nx=1\n")
+            << QByteArray("# my notes\nno equals sign here\n[Settings]\nnote=keep me, please; really\n"
+                          "path=C:\\Users\\me\\x\nTimeLimit=90\nAutoMinimize=1\nAltaVista=1\nExcite=1\nInfoseek=1\n"
+                          "Lycos=0\nMagellan=1\nCollection=1\n\n[Other]\nx=1\n");
+        QTest::newRow("keys and section in other spellings, CR LF kept")
+            << QByteArray("[settings]\r\n timelimit = 20\r\nINFOSEEK=0\r\n; a comment\r\n")
+            << QByteArray("[settings]\r\ntimelimit=90\r\nINFOSEEK=1\r\n; a comment\r\nAutoMinimize=1\r\n"
+                          "AltaVista=1\r\nExcite=1\r\nLycos=0\r\nMagellan=1\r\nCollection=1\r\n");
+        QTest::newRow("no section yet, last line unended")
+            << QByteArray("[Engines]\nExcite=my.server:81") << QByteArray("[Engines]\nExcite=my.server:81\n\n[Settings]\n") + all;
+        QTest::newRow("the same key in another section stays")
+            << QByteArray("[Other]\nTimeLimit=5\n[Settings]\nTimeLimit=6\n")
+            << QByteArray("[Other]\nTimeLimit=5\n[Settings]\nTimeLimit=90\nAutoMinimize=1\nAltaVista=1\nExcite=1\n"
+                          "Infoseek=1\nLycos=0\nMagellan=1\nCollection=1\n");
+        QTest::newRow("empty file") << QByteArray("") << QByteArray("[Settings]\n") + all;
+    }
+    void saveChangesOnlyItsOwnLines()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        WriteUserFile(before);
+        QVERIFY(SaveTheTestOptions());
+        QCOMPARE(ReadUserFile(), after);
+        // What the program reads back is what it saved.
+        const SavedOptions options = LoadSavedOptions();
+        QCOMPARE(options.timeLimit, QStringLiteral("90"));
+        QCOMPARE(options.engines[size_t(Lycos)], std::optional<bool>(false));
+        QCOMPARE(options.collection, std::optional<int>(1));
+    }
+
+    // The settings file's values read as the platform's store reads them, and written so that it reads them back.
+    void valuesAsThePlatformStoreHasThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text : {"45", " 1,5; x=\"y\" ", "a\\b", "tab\there", "new\nline", "\xc3\xa9\xe6\x97\xa5", "@at",
+                                 "a=b", "x;y", "a,b", "  lead", "trail ", "#hash", "[br]", "", "q'"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+        QTest::newRow("control then digit") << QStringLiteral("a") + QChar(1) + QStringLiteral("7b");
+    }
+    void valuesAsThePlatformStoreHasThem()
+    {
+        QFETCH(QString, text);
+        // Ours, read by the platform's store.
+        WriteUserFile("[Settings]\nvalue=" + IniText::RawValue(text) + "\n");
+        {
+            QSettings raw(SettingsFile(), QSettings::IniFormat);
+            QCOMPARE(raw.value(QStringLiteral("Settings/value")).toString(), text);
+        }
+        // The platform store's, read by ours.
+        QFile::remove(SettingsFile());
+        {
+            QSettings raw(SettingsFile(), QSettings::IniFormat);
+            raw.setValue(QStringLiteral("Settings/value"), text);
+        }
+        QCOMPARE(Stored(QStringLiteral("value")), text);
+    }
+
+    // Values written by hand read as the platform's store reads them.
+    void handWrittenValues_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("blanks") << QByteArray("v =  a b  ") << QStringLiteral("a b");
+        QTest::newRow("comment") << QByteArray("v=\"a;b\" ; c") << QStringLiteral("a;b");
+        QTest::newRow("list") << QByteArray("v=keep me, please; really") << QString();
+        QTest::newRow("unknown escapes") << QByteArray("v=C:\\Users\\me\\x") << QStringLiteral("C:serse");
+        QTest::newRow("hex") << QByteArray("v=\\x41") << QStringLiteral("A");
+    }
+    void handWrittenValues()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        WriteUserFile("[Settings]\n" + line + "\n");
+        QSettings raw(SettingsFile(), QSettings::IniFormat);
+        QCOMPARE(raw.value(QStringLiteral("Settings/v")).toString(), text); // the platform's store agrees
+        QCOMPARE(Stored(QStringLiteral("v")), text);
+    }
+
+    // A FIFO or a folder in the settings file's place: the window starts with the defaults at once, a save says it
+    // failed, and the entry stays as it was.
+    void oddEntryInPlaceOfTheSettingsFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("folder") << false;
+    }
+    void oddEntryInPlaceOfTheSettingsFile()
+    {
+        QFETCH(bool, fifo);
+        QFile::remove(SettingsFile());
+        QVERIFY(QDir().mkpath(QFileInfo(SettingsFile()).path()));
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(SettingsFile()).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkdir(SettingsFile()));
+        {
+            Window w;
+            QCOMPARE(w.ui.txtMax->text(), QStringLiteral("45"));
+            MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+            w.ui.cmdSaveSettings->click();
+            QCOMPARE(MessageBoxTesting::ShownTexts(),
+                     Strings({"Your settings could not be saved: the settings store cannot be written."}));
+        }
+        QFileInfo info(SettingsFile());
+        QVERIFY(fifo ? !info.isFile() && !info.isDir() && info.exists() : info.isDir());
+        if (fifo)
+            QFile::remove(SettingsFile());
+        else
+            QDir(SettingsFile()).removeRecursively();
+    }
+
+    // A long file is read in pieces with the window live between them, wherever its lines end, and a save keeps
+    // every byte of it.
+    void longFileIsReadInPieces()
+    {
+        QByteArray junk;
+        for (int i = 0; junk.size() < 3 * 1024 * 1024; ++i)
+            junk += "[Junk" + QByteArray::number(i % 7) + "]\nkey" + QByteArray::number(i) + "=value\n";
+        junk += QByteArray(2 * 1024 * 1024, 'x') + "\n"; // one line longer than a piece
+        const QByteArray before = junk + "[Settings]\nTimeLimit=33\n";
+        WriteUserFile(before);
+        int paces = 0;
+        QCOMPARE(LoadSavedOptions([&] { ++paces; }).timeLimit, QStringLiteral("33"));
+        QVERIFY2(paces >= 5, qPrintable(QString::number(paces)));
+        paces = 0;
+        QVERIFY(SaveTheTestOptions([&] { ++paces; }));
+        QVERIFY(paces >= 5);
+        QByteArray expected = kTestOptionLines;
+        expected.replace("TimeLimit=90\n", "");
+        QCOMPARE(ReadUserFile(), junk + "[Settings]\nTimeLimit=90\n" + expected);
+    }
+
+    // A save waits while another window (or the platform's store) holds the file's lock, and then writes its
+    // whole set: nothing of it reaches the file before.
+    void saveWaitsForAnotherSave()
+    {
+        WriteUserFile("[Settings]\nTimeLimit=20\n");
+        auto other = std::make_unique<QLockFile>(SettingsFile() + QStringLiteral(".lock"));
+        QVERIFY(other->tryLock(0));
+        int paces = 0;
+        QVERIFY(SaveTheTestOptions([&] {
+            ++paces;
+            QCOMPARE(ReadUserFile(), QByteArray("[Settings]\nTimeLimit=20\n"));
+            if (paces == 3)
+                other.reset(); // the other save ends
+        }));
+        QVERIFY(paces >= 3);
+        QByteArray expected = kTestOptionLines;
+        expected.replace("TimeLimit=90\n", "");
+        QCOMPARE(ReadUserFile(), "[Settings]\nTimeLimit=90\n" + expected);
     }
 
     void storeThatCannotBeWrittenSaysSo()

@@ -138,11 +138,10 @@ QByteArray RawValue(const QString &text)
         case '\v': out += "\\v"; break;
         default:
             if (c < 0x20 || c == 0x7F) {
-                // Octal escapes take at most three digits, so a digit after one stays a digit.
-                out += '\\';
-                out += char('0' + ((c >> 6) & 7));
-                out += char('0' + ((c >> 3) & 7));
-                out += char('0' + (c & 7));
+                out += "\\x" + QByteArray::number(c, 16);
+                // A hex escape takes every hex digit after it: an empty quoted part ends it first.
+                if (i + 1 < utf8.size() && IsHex(utf8[i + 1]))
+                    out += "\"\"";
             } else {
                 out += char(c);
             }

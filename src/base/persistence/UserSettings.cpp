@@ -111,6 +111,9 @@ public:
 
     void Line(QByteArrayView line, bool whole)
     {
+        // Lines added take the line end of the file's first line.
+        if (m_newline.isEmpty() && line.endsWith('\n'))
+            m_newline = LineEnd(line).toByteArray();
         if (!whole) {
             FlushBlanks();
             Write(line);
@@ -155,8 +158,8 @@ public:
         } else if (!m_found) {
             EndLastLine();
             if (m_written > 0)
-                Write("\n");
-            Write('[' + m_section.toUtf8() + "]\n");
+                Write(NewLine());
+            Write('[' + m_section.toUtf8() + ']' + NewLine());
             for (qsizetype i = 0; i < m_values.size(); ++i)
                 m_seen[i] = false;
             AddMissing();
@@ -173,7 +176,7 @@ private:
             if (m_seen[i])
                 continue;
             EndLastLine();
-            Write(m_values[i].first.toUtf8() + '=' + IniText::RawValue(m_values[i].second) + '\n');
+            Write(m_values[i].first.toUtf8() + '=' + IniText::RawValue(m_values[i].second) + NewLine());
             m_seen[i] = true;
         }
     }
@@ -181,9 +184,11 @@ private:
     void EndLastLine()
     {
         if (m_written > 0 && !m_lastEnded)
-            Write("\n");
+            Write(NewLine());
         m_lastEnded = true;
     }
+
+    QByteArray NewLine() const { return m_newline.isEmpty() ? QByteArray("\n") : m_newline; }
 
     void FlushBlanks()
     {
@@ -206,6 +211,7 @@ private:
     const Values &m_values;
     QList<bool> m_seen;
     QByteArray m_blanks;
+    QByteArray m_newline;
     qint64 m_written = 0;
     bool m_inside = false;
     bool m_found = false;
