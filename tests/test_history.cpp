@@ -3,7 +3,9 @@
 #include "support/WindowSupport.h"
 
 #include "base/files/ProgramDir.h"
+#include "base/engines/HttpRetriever.h"
 #include "base/persistence/SearchHistory.h"
+#include "base/text/LocalBytes.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -125,6 +127,108 @@ private slots:
         w.ui.run->UpdateHistory(2);
         QCOMPARE(ListOf(w.ui.cboSearch), Strings({"kept"}));
         QVERIFY(QFileInfo(folder->path(QStringLiteral("searches"))).isDir());
+    }
+
+    // A history of any length is scanned in pieces, with the window live between them; a line is found wherever
+    // the pieces split it or its line end.
+    void longHistoryIsScannedInPieces_data()
+    {
+        QTest::addColumn<qsizetype>("at"); // where the query's line begins
+        QTest::addColumn<QByteArray>("lineEnd");
+        const qsizetype piece = 1024 * 1024;
+        QTest::newRow("across the first split") << piece - 3 << QByteArray("\r\n");
+        QTest::newRow("CR last of a piece, LF first of the next") << piece - 7 << QByteArray("\r\n");
+        QTest::newRow("lone CR ends it") << 2 * piece + 5 << QByteArray("\r");
+        QTest::newRow("last line, unended") << 3 * piece << QByteArray();
+    }
+    void longHistoryIsScannedInPieces()
+    {
+        QFETCH(qsizetype, at);
+        QFETCH(QByteArray, lineEnd);
+        const QByteArray query("needle");
+        QByteArray before;
+        while (before.size() < at - 100)
+            before += "needles and pins\r\n";
+        before += QByteArray(at - before.size() - 2, 'h') + "\r\n";
+        QByteArray content = before + query + lineEnd;
+        if (!lineEnd.isEmpty())
+            content += "after\r\n";
+        folder->write(QStringLiteral("searches"), content);
+        int paces = 0;
+        QVERIFY(SearchHistory::Add(query, [&] { ++paces; }));
+        QCOMPARE(folder->read(QStringLiteral("searches")), content);
+        QVERIFY(paces >= 1);
+        // A query that only begins like the line is new.
+        QVERIFY(SearchHistory::Add("needl"));
+        QVERIFY(folder->read(QStringLiteral("searches")).endsWith(lineEnd.isEmpty() ? "needle\r\nneedl\r\n"
+                                                                                      : "after\r\nneedl\r\n"));
+    }
+
+    // The list shows the newest lines of a long history, whole lines only, oldest first.
+    void listShowsTheNewestLines()
+    {
+        const int lines = int(SearchHistory::kListLines) + 1000;
+        folder->write(QStringLiteral("searches"), History(lines));
+        QList<QByteArray> shown;
+        QVERIFY(SearchHistory::ReadLines(&shown));
+        QCOMPARE(shown.size(), SearchHistory::kListLines);
+        QCOMPARE(shown.first(), "query number " + QByteArray::number(lines - SearchHistory::kListLines));
+        QCOMPARE(shown.last(), "query number " + QByteArray::number(lines - 1));
+        // Longer than the part read: the first line shown is a whole one.
+        const QByteArray longLine(SearchHistory::kListBytes, 'z');
+        folder->write(QStringLiteral("searches"), "old\r\n" + longLine + "\r\nnewest\r\n");
+        QVERIFY(SearchHistory::ReadLines(&shown));
+        QCOMPARE(shown, QList<QByteArray>{"newest"});
+    }
+
+    // A FIFO where the history should be: nothing waits for a reader or a writer, the search's end goes on, and the
+    // FIFO stays as it is.
+    void fifoInPlaceOfTheHistory()
+    {
+        const QString path = folder->path(QStringLiteral("searches"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        Window w;
+        w.ui.cboSearch->addItem(QStringLiteral("kept"));
+        QVERIFY(!SearchHistory::Add("query"));
+        Add(w, QStringLiteral("query"));
+        w.ui.run->UpdateHistory(2);
+        QCOMPARE(ListOf(w.ui.cboSearch), Strings({"kept"}));
+        QList<QByteArray> lines;
+        QVERIFY(!SearchHistory::ReadLines(&lines));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    }
+
+    // A line that is not valid UTF-8, picked from the list, is searched and stored as its own bytes.
+    void pickedLineKeepsItsBytes()
+    {
+        const QByteArray line("caf\xe9 \xff\xfe na\xc3\xafve");
+        folder->write(QStringLiteral("searches"), line + "\r\n");
+        Window w;
+        QCOMPARE(w.ui.cboSearch->count(), 1);
+        w.ui.cboSearch->setCurrentIndex(0);
+        QCOMPARE(LocalBytesFromText(w.ui.cboSearch->currentText()), line);
+        QCOMPARE(HttpRetriever::EncodeUrl(w.ui.cboSearch->currentText()), QByteArray("caf%E9%20%FF%FE%20na%C3%AFve"));
+        w.ui.run->UpdateHistory(1);
+        QCOMPARE(folder->read(QStringLiteral("searches")), line + "\r\n"); // found, not added again
+    }
+
+    void localBytesRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ASCII") << QByteArray("plain words");
+        QTest::newRow("UTF-8") << QByteArray("na\xc3\xafve \xe6\x97\xa5\xf0\x9f\x98\x80");
+        QTest::newRow("Latin-1") << QByteArray("na\xefve");
+        QTest::newRow("overlong") << QByteArray("\xc0\xaf");
+        QTest::newRow("surrogate half") << QByteArray("\xed\xb2\x80");
+        QTest::newRow("cut sequence") << QByteArray("\xe6\x97");
+        QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80");
+    }
+    void localBytesRoundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(LocalBytesFromText(TextFromLocalBytes(bytes)), bytes);
     }
 
     void lastLineWithoutLineEndIsEndedFirst()
