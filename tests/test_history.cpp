@@ -135,16 +135,18 @@ private slots:
     {
         QTest::addColumn<qsizetype>("at"); // where the query's line begins
         QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<int>("paces"); // one between every two pieces read before the line was found
         const qsizetype piece = 1024 * 1024;
-        QTest::newRow("across the first split") << piece - 3 << QByteArray("\r\n");
-        QTest::newRow("CR last of a piece, LF first of the next") << piece - 7 << QByteArray("\r\n");
-        QTest::newRow("lone CR ends it") << 2 * piece + 5 << QByteArray("\r");
-        QTest::newRow("last line, unended") << 3 * piece << QByteArray();
+        QTest::newRow("across the first split") << piece - 3 << QByteArray("\r\n") << 1;
+        QTest::newRow("CR last of a piece, LF first of the next") << piece - 7 << QByteArray("\r\n") << 0;
+        QTest::newRow("lone CR ends it") << 2 * piece + 5 << QByteArray("\r") << 2;
+        QTest::newRow("last line, unended") << 3 * piece << QByteArray() << 4;
     }
     void longHistoryIsScannedInPieces()
     {
         QFETCH(qsizetype, at);
         QFETCH(QByteArray, lineEnd);
+        QFETCH(int, paces);
         const QByteArray query("needle");
         QByteArray before;
         while (before.size() < at - 100)
@@ -154,10 +156,10 @@ private slots:
         if (!lineEnd.isEmpty())
             content += "after\r\n";
         folder->write(QStringLiteral("searches"), content);
-        int paces = 0;
-        QVERIFY(SearchHistory::Add(query, [&] { ++paces; }));
+        int paced = 0;
+        QVERIFY(SearchHistory::Add(query, [&] { ++paced; }));
         QCOMPARE(folder->read(QStringLiteral("searches")), content);
-        QVERIFY(paces >= 1);
+        QCOMPARE(paced, paces);
         // A query that only begins like the line is new.
         QVERIFY(SearchHistory::Add("needl"));
         QVERIFY(folder->read(QStringLiteral("searches")).endsWith(lineEnd.isEmpty() ? "needle\r\nneedl\r\n"
