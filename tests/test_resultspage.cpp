@@ -25,6 +25,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
 using namespace TestSupport;
 
 namespace {
@@ -560,6 +562,36 @@ private slots:
         QVERIFY(!QFile::exists(target));
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
         QVERIFY(OpenedDocuments().isEmpty());
+    }
+
+    // A FIFO or a folder in the page's place is refused at once (the build never waits for a reader): the box
+    // says why, nothing is opened, and the entry stays.
+    void aPageOfAnotherKindIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << true << QStringLiteral("It is not a plain file.");
+        QTest::newRow("folder") << false << QStringLiteral("It is not a plain file.");
+    }
+    void aPageOfAnotherKindIsRefusedAtOnce()
+    {
+        QFETCH(bool, fifo);
+        QFETCH(QString, reason);
+        Window w;
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(PagePath()).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkdir(PagePath()));
+        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
+        w.state.LinkCount = 5;
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        w.ui.results->BuildResults();
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
+        QVERIFY2(MessageBoxTesting::ShownTexts().first().contains(reason),
+                 qPrintable(MessageBoxTesting::ShownTexts().first()));
+        QVERIFY(OpenedDocuments().isEmpty());
+        const QFileInfo info(PagePath());
+        QVERIFY(info.exists() && !info.isFile());
     }
 
     // Closing the program during a build stops it at the next yield: nothing is handed on, nothing is written

@@ -7,6 +7,10 @@
 #include "base/files/ProgramDir.h"
 #include "base/run/SearchRun.h"
 
+#include <QHostInfo>
+#include <QLockFile>
+#include <QProcess>
+
 using namespace TestSupport;
 using B = TestHttpServer::Behaviour;
 
@@ -135,6 +139,56 @@ private slots:
         run->on_cmdStop_clicked();
         QVERIFY(window->opened.isEmpty());
         VerifyIdle(*window, *state);
+    }
+
+    // Two windows of one program folder: while one searches, the other's Find It! says so and touches nothing of
+    // it (its answer pages stay); once the first has ended, the second searches.
+    void secondWindowOnTheFolderWaitsItsTurn()
+    {
+        ScriptedWindow otherWindow;
+        SearchState otherState;
+        SearchRun other(otherState, otherWindow);
+        window->query = QStringLiteral("alpha");
+        run->on_cmdFind_clicked();
+        QVERIFY(!window->findEnabled);
+        folder->writeProgramFile("\\Queries\\Excite.htm", "alpha's answer");
+        otherWindow.query = QStringLiteral("beta");
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        other.on_cmdFind_clicked();
+        QCOMPARE(MessageBoxTesting::ShownTexts(),
+                 Strings({"Another Trawlix window is searching in this program folder. Please search again when its "
+                          "search has ended."}));
+        QCOMPARE(otherWindow.caption, QStringLiteral("Trawlix"));
+        QVERIFY(otherWindow.findEnabled && !otherState.PendingExcite);
+        QCOMPARE(folder->read(QStringLiteral("Queries/Excite.htm")), QByteArray("alpha's answer"));
+        run->on_cmdStop_clicked(); // nothing counted: the search ends at once
+        VerifyIdle(*window, *state);
+        other.on_cmdFind_clicked();
+        QCOMPARE(otherWindow.caption, QStringLiteral("Trawlix - [Searching for: beta]"));
+        QVERIFY(folder->read(QStringLiteral("Queries/Excite.htm")) != "alpha's answer"); // deleted by its Find It!
+        other.on_cmdStop_clicked();
+    }
+
+    // A window that ended without its reset (killed) leaves the folder free for the next search.
+    void lockOfAnEndedWindowIsTakenOver()
+    {
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedPid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QLockFile lock(folder->path(QStringLiteral("Queries/search.lock")));
+        QVERIFY(lock.tryLock(0));
+        qint64 pid = 0;
+        QString host, app;
+        QVERIFY(lock.getLockInfo(&pid, &host, &app));
+        lock.unlock();
+        folder->write(QStringLiteral("Queries/search.lock"), QByteArray::number(endedPid) + '\n' +
+                                                                  app.toUtf8() + '\n' + host.toUtf8() + '\n');
+        window->query = QStringLiteral("dog");
+        run->on_cmdFind_clicked();
+        QCOMPARE(window->caption, QStringLiteral("Trawlix - [Searching for: dog]"));
+        run->on_cmdStop_clicked();
     }
 
 private:

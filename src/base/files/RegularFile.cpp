@@ -46,8 +46,13 @@ bool OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode,
     const int fd = ::open(QFile::encodeName(path).constData(), OpenFlags(mode, links), 0666);
     if (fd < 0) {
         const int error = errno;
-        Say(failure, error == ELOOP && links == Links::Refuse ? QStringLiteral("It is a symbolic link.")
-                                                               : QString::fromLocal8Bit(std::strerror(error)));
+        // A FIFO without a reader (ENXIO) and a folder (EISDIR) cannot be opened for writing at all.
+        if (error == ELOOP && links == Links::Refuse)
+            Say(failure, QStringLiteral("It is a symbolic link."));
+        else if (error == ENXIO || error == EISDIR)
+            Say(failure, QStringLiteral("It is not a plain file."));
+        else
+            Say(failure, QString::fromLocal8Bit(std::strerror(error)));
         return false;
     }
     struct stat info {};
