@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -592,6 +594,51 @@ private slots:
         QVERIFY(OpenedDocuments().isEmpty());
         const QFileInfo info(PagePath());
         QVERIFY(info.exists() && !info.isFile());
+    }
+
+    // The File menu left open when the build starts stays open: the progress window does not take it away. Exit
+    // chosen from it ends the build and hands nothing on; a menu closed without a choice lets the progress window
+    // show, and the build goes on to the page.
+    void exitFromAMenuOpenWhenTheBuildStarts_data()
+    {
+        QTest::addColumn<bool>("exit");
+        QTest::newRow("Exit chosen") << true;
+        QTest::newRow("menu closed") << false;
+    }
+    void exitFromAMenuOpenWhenTheBuildStarts()
+    {
+        QFETCH(bool, exit);
+        Window w;
+        QList<AnswerResult> many;
+        for (int i = 0; i < 50; ++i)
+            many << AnswerResult{"http://r" + QByteArray::number(i) + ".example/", "T", "d", 1};
+        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, many));
+        w.state.LinkCount = 100;
+        w.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        auto *bar = Find<QMenuBar>(w.form.get(), "menuBar");
+        auto *file = Find<QMenu>(w.form.get(), "mnuFile");
+        bar->setActiveAction(file->menuAction());
+        QTRY_VERIFY(file->isVisible());
+        bool openDuringTheBuild = false;
+        bool progressShownAfter = false;
+        SetYieldHook([&](long long call) {
+            if (call == 40)
+                progressShownAfter = w.ui.frmParse() && w.ui.frmParse()->isVisible();
+            if (call != 20)
+                return;
+            openDuringTheBuild = file->isVisible() && QApplication::activePopupWidget() == file;
+            if (exit)
+                w.ui.mnuExit->trigger();
+            else
+                file->close();
+        });
+        w.ui.results->BuildResults();
+        SetYieldHook({});
+        QVERIFY(openDuringTheBuild);
+        QCOMPARE(OpenedDocuments().isEmpty(), exit);
+        QCOMPARE(w.form->isVisible(), !exit);
+        QCOMPARE(progressShownAfter, !exit);
     }
 
     // Closing the program during a build stops it at the next yield: nothing is handed on, nothing is written

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QShortcut>
 #include <QWhatsThis>
 
@@ -281,7 +282,13 @@ void Form1::OpenProgress()
     // A fresh progress window for every build.
     delete m_parse;
     m_parse = new FrmParse(this);
-    m_parse->show();
+    // A menu the user has open stays open: a window shown now would close it and lose what is being chosen
+    // (Exit among them). The progress window follows once the menu has closed.
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+        connect(menu, &QMenu::aboutToHide, m_parse, &QWidget::show,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    else
+        m_parse->show();
 }
 
 int Form1::ProgressValue() const { return m_parse ? m_parse->Value() : 100; }
