@@ -2,6 +2,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/trawlix_bench
 #include "AnswerPages.h"
 #include "BenchTable.h"
+#include "BigFilesBench.h"
 #include "ProcessMemory.h"
 #include "ResultsBench.h"
 #include "ServiceBench.h"
@@ -124,6 +125,8 @@ int main(int argc, char *argv[])
     const double idleMiB = StatusMiB("VmRSS");
 
     TableHead();
+    if (RunBigFilesBench(app.arguments()))
+        return 0;
     if (RunTransferBench(app.arguments()))
         return 0;
     if (RunResultsBench(results, state, openedAt, clock, QCoreApplication::arguments()))

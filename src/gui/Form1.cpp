@@ -262,10 +262,14 @@ void Form1::ShowHistory(const QList<QByteArray> &queries)
 {
     const QString typed = ui->cboSearch->currentText();
     ui->cboSearch->clear();
+    QStringList items;
+    items.reserve(queries.size());
     for (const QByteArray &query : queries) {
         if (!query.isEmpty())
-            ui->cboSearch->addItem(TextFromLocalBytes(query));
+            items << TextFromLocalBytes(query);
     }
+    // Added at once: one by one, a long list costs the model a change for every item.
+    ui->cboSearch->addItems(items);
     ui->cboSearch->setEditText(typed);
 }
 

@@ -72,3 +72,8 @@ bool OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode,
     }
     return true;
 }
+
+bool SyncToDisk(QFileDevice &file)
+{
+    return file.flush() && file.handle() >= 0 && ::fdatasync(file.handle()) == 0;
+}

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -10,7 +11,12 @@ namespace IniText {
 namespace {
 QByteArrayView Trimmed(QByteArrayView line) { return line.trimmed(); }
 
-QString Decoded(QByteArrayView name) { return QUrl::fromPercentEncoding(name.toByteArray()); }
+QString Decoded(QByteArrayView name)
+{
+    if (!name.contains('%'))
+        return QString::fromUtf8(name);
+    return QUrl::fromPercentEncoding(name.toByteArray());
+}
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -49,7 +55,7 @@ qsizetype Unescape(const QByteArray &raw, qsizetype i, QByteArray *out)
 }
 } // namespace
 
-std::optional<QString> SectionName(QByteArrayView line)
+std::optional<bool> SectionIs(QByteArrayView line, const QString &section)
 {
     const QByteArrayView trimmed = Trimmed(line);
     if (!trimmed.startsWith('['))
@@ -57,7 +63,11 @@ std::optional<QString> SectionName(QByteArrayView line)
     const qsizetype close = trimmed.indexOf(']');
     if (close < 0)
         return std::nullopt;
-    return Decoded(Trimmed(trimmed.sliced(1, close - 1)));
+    const QByteArrayView name = Trimmed(trimmed.sliced(1, close - 1));
+    const bool asciiSection = std::all_of(section.begin(), section.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (name.contains('%') || !asciiSection)
+        return Decoded(name).compare(section, Qt::CaseInsensitive) == 0;
+    return name.size() == section.size() && QLatin1StringView(name).compare(section, Qt::CaseInsensitive) == 0;
 }
 
 std::optional<Entry> EntryOf(QByteArrayView line)

@@ -9,8 +9,9 @@
 // The lines of the settings file, read and written the way the platform's settings store (QSettings' INI
 // format) reads and writes them, so that either can read what the other wrote.
 namespace IniText {
-// The name in a "[Section]" line (trimmed, %XX decoded); nothing when the line is not a section header.
-std::optional<QString> SectionName(QByteArrayView line);
+// Whether a "[Section]" line names `section` (trimmed, %XX decoded, without regard to case); nothing when the
+// line is no section header.
+std::optional<bool> SectionIs(QByteArrayView line, const QString &section);
 
 struct Entry {
     QString key;      // trimmed, %XX decoded

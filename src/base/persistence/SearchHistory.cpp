@@ -34,7 +34,17 @@ bool ReadLines(QList<QByteArray> *lines)
         const qsizetype from = cr < 0 ? tail.size() : cr + (cr + 1 < tail.size() && tail[cr + 1] == '\n' ? 2 : 1);
         tail.remove(0, from);
     }
-    *lines = SplitLines(tail);
+    // Only the newest lines are split: the line end before them is found from the end.
+    qsizetype from = 0;
+    int ends = 0;
+    for (qsizetype cr = tail.lastIndexOf('\r'); cr >= 0; cr = cr > 0 ? tail.lastIndexOf('\r', cr - 1) : -1) {
+        const bool finalEnd = cr + 1 == tail.size() || (cr + 2 == tail.size() && tail[cr + 1] == '\n');
+        if (!finalEnd && ++ends == kListLines) {
+            from = cr + 1 < tail.size() && tail[cr + 1] == '\n' ? cr + 2 : cr + 1;
+            break;
+        }
+    }
+    *lines = SplitLines(tail.sliced(from));
     if (lines->size() > kListLines)
         lines->remove(0, lines->size() - kListLines);
     return true;

@@ -34,6 +34,10 @@ public:
             const qsizetype newline = piece.indexOf('\n');
             const QByteArrayView part = newline < 0 ? piece : piece.first(newline + 1);
             piece = piece.sliced(part.size());
+            if (newline >= 0 && m_line.isEmpty() && !m_long && part.size() <= kLongLine) {
+                visit(part, true); // a whole line inside the piece needs no copy
+                continue;
+            }
             if (m_long) {
                 visit(part, false);
             } else if (m_line.size() + part.size() > kLongLine) {
@@ -121,11 +125,11 @@ public:
             return;
         }
         m_lastEnded = line.endsWith('\n');
-        if (const std::optional<QString> name = IniText::SectionName(line)) {
+        if (const std::optional<bool> ours = IniText::SectionIs(line, m_section)) {
             if (m_inside)
                 AddMissing();
             FlushBlanks();
-            m_inside = SameName(*name, m_section);
+            m_inside = *ours;
             m_found = m_found || m_inside;
             Write(line);
             return;
@@ -254,8 +258,8 @@ Values ReadSection(const QString &section, const std::function<void()> &pace)
         [&](QByteArrayView line, bool whole) {
             if (!whole)
                 return;
-            if (const std::optional<QString> name = IniText::SectionName(line)) {
-                inside = SameName(*name, section);
+            if (const std::optional<bool> ours = IniText::SectionIs(line, section)) {
+                inside = *ours;
                 return;
             }
             if (!inside)
@@ -295,7 +299,17 @@ bool WriteSection(const QString &section, const Values &values, const std::funct
         return false;
     }
     SectionRewriter rewriter(out, section, values);
-    if (!ForEachLine([&](QByteArrayView line, bool whole) { rewriter.Line(line, whole); }, pace, failure)) {
+    // The copy goes to the disk as it grows, a piece at a time between two paces.
+    qint64 synced = 0;
+    const auto paceAndSync = [&] {
+        if (out.size() - synced >= kPiece * 4) {
+            SyncToDisk(out);
+            synced = out.size();
+        }
+        if (pace)
+            pace();
+    };
+    if (!ForEachLine([&](QByteArrayView line, bool whole) { rewriter.Line(line, whole); }, paceAndSync, failure)) {
         out.cancelWriting();
         return false;
     }
