@@ -23,7 +23,7 @@ QString EngineHost(int engine, const SettingsStore::Values &ownHosts)
     const EngineRow &row = EngineTable()[size_t(engine)];
     const QString name = QLatin1String(row.name);
     // A host of the user's own wins; an empty one counts as none.
-    const QString own = SettingsStore::Find(ownHosts, name).value_or(QString()).trimmed();
+    QString own = SettingsStore::Find(ownHosts, name).value_or(QString()).trimmed();
     if (!own.isEmpty())
         return own;
     const QString local = LocalEngineHost(name);
