@@ -172,6 +172,80 @@ private slots:
         }
     }
 
+    // Answers sent as they stand, the n-th at /a<n>, the first asked for: an answer counts only once its head has
+    // ended, a redirect or "not modified" without a page fails with its own text, and curl follows every other
+    // redirect, at most kMaxRedirects of them. An HTTP/1.0 answer without a length ends where its connection closes.
+    void answerSentAsItStands_data()
+    {
+        QTest::addColumn<QByteArrayList>("answers");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QByteArray>("file"); // "-" for no file at all
+        QTest::addColumn<int>("requests");
+        const QByteArray page = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\npage";
+        const auto moved = [](int status, const QByteArray &lines) {
+            return "HTTP/1.1 " + QByteArray::number(status) + " Moved\r\n" + lines
+                   + "Content-Length: 5\r\nConnection: close\r\n\r\nmoved";
+        };
+        const auto chain = [&](int redirects) {
+            QByteArrayList answers;
+            for (int i = 0; i < redirects; ++i)
+                answers << moved(302, "Location: /a" + QByteArray::number(i + 1) + "\r\n");
+            return answers << page;
+        };
+        const QString lost = QStringLiteral("fail: Connection lost.");
+        QTest::newRow("cut in the status line") << QByteArrayList{"HTTP/1.0 20"} << lost << QByteArray("-") << 1;
+        QTest::newRow("cut in a header line")
+            << QByteArrayList{"HTTP/1.0 200 OK\r\nContent-Ty"} << lost << QByteArray("-") << 1;
+        QTest::newRow("cut after a header line")
+            << QByteArrayList{"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n"} << lost << QByteArray("-") << 1;
+        QTest::newRow("cut after an interim answer")
+            << QByteArrayList{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n"} << lost << QByteArray("-") << 1;
+        QTest::newRow("whole head, no body") << QByteArrayList{"HTTP/1.0 200 OK\r\n\r\n"} << "6" << QByteArray("") << 1;
+        QTest::newRow("whole head, body to the close")
+            << QByteArrayList{"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nbody"} << "6" << QByteArray("body")
+            << 1;
+        for (int status : {300, 301, 302, 307}) {
+            QTest::addRow("%d without a target", status)
+                << QByteArrayList{moved(status, {}), page} << "fail: Redirect without target." << QByteArray("-") << 1;
+            QTest::addRow("%d followed", status)
+                << QByteArrayList{moved(status, "Location: /a1\r\n"), page} << "6" << QByteArray("page") << 2;
+        }
+        QTest::newRow("empty target") << QByteArrayList{moved(302, "Location: \r\n"), page}
+                                      << "fail: Redirect without target." << QByteArray("-") << 1;
+        QTest::newRow("304") << QByteArrayList{moved(304, {})} << "fail: Not modified." << QByteArray("-") << 1;
+        QTest::newRow("304 with a target")
+            << QByteArrayList{moved(304, "Location: /a1\r\n"), page} << "fail: Not modified." << QByteArray("-") << 1;
+        QTest::newRow("as many redirects as allowed")
+            << chain(HttpRetriever::kMaxRedirects) << "6" << QByteArray("page") << HttpRetriever::kMaxRedirects + 1;
+        QTest::newRow("one redirect more") << chain(HttpRetriever::kMaxRedirects + 1) << "fail: Too many redirects."
+                                           << QByteArray("-") << HttpRetriever::kMaxRedirects + 1;
+    }
+    void answerSentAsItStands()
+    {
+        QFETCH(QByteArrayList, answers);
+        QFETCH(QString, status);
+        QFETCH(QByteArray, file);
+        QFETCH(int, requests);
+        for (qsizetype i = 0; i < answers.size(); ++i)
+            server->route("/a" + QByteArray::number(i), {B::Raw, 200, answers[i], {}});
+        HttpRetriever http;
+        Reports reports(http);
+        QSignalSpy ends(&http, &HttpRetriever::ActivityReport);
+        http.SetOutputFile(Out());
+        http.StartRetrieval(Url("/a0"));
+        QVERIFY(ends.wait(15000));
+        QVERIFY(server->waitUntilClosed());
+        QCOMPARE(reports.ends(), 1);
+        QCOMPARE(reports.last(), (QStringList{status, QStringLiteral("end 0")}));
+        QCOMPARE(http.Failed(), status.startsWith(QLatin1String("fail")));
+        QCOMPARE(server->targets().size(), requests);
+        if (file == "-") {
+            QVERIFY(!QFileInfo::exists(Out()));
+        } else {
+            QCOMPARE(folder->read(QStringLiteral("Queries/Excite.htm")), file);
+        }
+    }
+
     // Up to the cap the body is saved whole; one byte more and the answer is refused.
     void bodyIsCapped_data()
     {

@@ -583,6 +583,58 @@ private slots:
         VerifyIdle(w);
     }
 
+    // An engine that answered in Shift_JIS before sends, this time, a head and a part of its answer; the search
+    // ends before the rest comes, and the part is read with the charset of its own head: KOI8-R, or none (the
+    // page's own <meta> then, ISO-8859-5). Read in Shift_JIS, the title would end in U+FFFD.
+    void partOfAnAnswerIsReadWithItsOwnCharset_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QByteArray>("title");
+        QTest::newRow("charset named, Stop")
+            << QByteArray("text/html; charset=KOI8-R") << "stop" << QByteArray("Caf\xd0\x98");
+        QTest::newRow("none named, Stop") << QByteArray("text/html") << "stop" << QByteArray("Caf\xd1\x89");
+        QTest::newRow("charset named, time-out")
+            << QByteArray("text/html; charset=KOI8-R") << "time" << QByteArray("Caf\xd0\x98");
+    }
+    void partOfAnAnswerIsReadWithItsOwnCharset()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, end);
+        QFETCH(QByteArray, title);
+        QByteArray page = AnswerPage(Excite, false, {{"http://e/", "Caf\xe9", "words", 1}});
+        page.replace("<head>", "<head><meta charset=\"iso-8859-5\">");
+        server->route("/search.gw", {B::Answer, 200, page, {}});
+        server->addHeaders("/search.gw", "Content-Type: text/html; charset=Shift_JIS\r\n");
+        server->route("/cgi-bin/pursuit", {B::Answer, 200, AnswerPage(Lycos, false, Results("lycos", 2)), {}});
+        Window w;
+        CheckOnly(w, {Excite, Lycos});
+        w.ui.txtMax->setText(QStringLiteral("600"));
+        Find(w, QStringLiteral("dog"));
+        QTRY_COMPARE_WITH_TIMEOUT(OpenedDocuments().size(), 1, 10000); // both answered: the poll built the page
+        QCOMPARE(w.ui.transfers->AnswerCharset(Excite), QByteArray("Shift_JIS"));
+
+        // A head that says the body is longer than what comes: the transfer is still reading when the search ends.
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType
+                                + "\r\nContent-Length: " + QByteArray::number(page.size() * 2) + "\r\n\r\n";
+        server->route("/search.gw", {B::RawThenHang, 200, head + page, {}});
+        Find(w, QStringLiteral("cat"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingLycos && folder->read(QStringLiteral("Queries/Excite.htm")) == page,
+                                 10000);
+        QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("Reading..."));
+        if (end == QLatin1String("stop")) {
+            MessageBoxTesting::QueueAnswer(BoxAnswer::Yes);
+            w.ui.cmdStop->click();
+        } else {
+            w.state.TimeLeft = 0;
+            w.ui.run->on_tmrTime_timeout();
+        }
+        QCOMPARE(OpenedDocuments().size(), 2);
+        const QByteArray results = folder->read(QStringLiteral("Queries/result.htm"));
+        QVERIFY2(results.contains("\">" + title + "</a><br>"), results.constData());
+        VerifyIdle(w);
+    }
+
     // Two engines answer, a third hangs: the search ends by time-out and builds its page from the two.
     void searchAgainstTheTestServer()
     {

@@ -164,6 +164,16 @@ void TestHttpServer::Serve(QTcpSocket *socket, const HttpRequestHead &request)
         socket->write(Head(302, 0, "Location: " + r.location + "\r\n"));
         connect(socket, &QTcpSocket::bytesWritten, socket, close);
         break;
+    case Behaviour::Raw:
+        socket->write(r.body);
+        connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+            if (socket->bytesToWrite() == 0)
+                socket->disconnectFromHost();
+        });
+        break;
+    case Behaviour::RawThenHang:
+        socket->write(r.body);
+        break;
     case Behaviour::EndlessStatusLine:
         SendForever(socket, "HTTP/1.1 200 ", QByteArray(4096, 'O'));
         break;

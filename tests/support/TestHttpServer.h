@@ -18,10 +18,12 @@ class TestHttpServer : public QObject {
     Q_OBJECT
 public:
     // The Endless ones send one part of an answer that never ends, as fast as the client takes it: a status line,
-    // header lines, the digits of a chunk size, or a chunk size's extension.
+    // header lines, the digits of a chunk size, or a chunk size's extension. The Raw ones send the route's body as
+    // the whole answer, head included, byte for byte; Raw then closes the connection, RawThenHang keeps it open.
     enum class Behaviour {
         Answer, Hang, ResetMidBody, Drip, RedirectLoop, RedirectTo,
         EndlessStatusLine, EndlessHeaders, EndlessChunkSize, EndlessChunkExtension,
+        Raw, RawThenHang,
     };
     struct Route {
         Behaviour behaviour = Behaviour::Answer;

@@ -143,7 +143,7 @@ HttpRetriever::~HttpRetriever() { CancelTransfer(); }
 
 void HttpRetriever::SetOutputFile(const QString &path) { m_outputPath = path; }
 
-QByteArray HttpRetriever::AnswerCharset() const { return m_charset; }
+QByteArray HttpRetriever::AnswerCharset() const { return m_headEnded ? m_charset : QByteArray(); }
 
 QByteArray HttpRetriever::EncodeUrl(const QString &url)
 {
@@ -185,6 +185,7 @@ void HttpRetriever::StartRetrieval(const QString &url)
     m_charset.clear();
     m_location.clear();
     m_redirected = false;
+    m_headEnded = false;
     m_ended = false;
     const QString scheme = target.scheme();
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
@@ -283,6 +284,7 @@ size_t HttpRetriever::TakeHeaderLine(const QByteArray &line)
         m_encoding.clear();
         m_charset.clear();
         m_location.clear();
+        m_headEnded = false;
     } else if (const QByteArray type = HeaderValue(line, "content-type:"); !type.isEmpty()) {
         m_charset = CharsetOf(type);
     } else if (const QByteArray encoding = HeaderValue(line, "content-encoding:"); !encoding.isEmpty()) {
@@ -292,6 +294,12 @@ size_t HttpRetriever::TakeHeaderLine(const QByteArray &line)
     } else if (line == "\r\n" || line == "\n") {
         if (m_status >= 400)
             return Refuse(QStringLiteral("Server error %1.").arg(m_status));
+        // Nothing is ever asked conditionally: a "not modified" has no page to stand for.
+        if (m_status == 304)
+            return Refuse(QStringLiteral("Not modified."));
+        // curl follows a redirect that names its target; one that names none leaves no page.
+        if (m_status >= 300 && m_location.isEmpty())
+            return Refuse(QStringLiteral("Redirect without target."));
         if (m_status >= 300 && !m_location.isEmpty()) {
             // Followed only to the web, and never from a secure address to a plain one.
             char *current = nullptr;
@@ -303,6 +311,8 @@ size_t HttpRetriever::TakeHeaderLine(const QByteArray &line)
                 return Refuse(QStringLiteral("Unsafe redirect."));
             m_redirected = true;
         }
+        // The final answer's head, neither an interim answer's nor a redirect's: its body follows.
+        m_headEnded = m_status >= 200 && m_status < 300;
     }
     return line.size();
 }
@@ -370,6 +380,11 @@ void HttpRetriever::Finish(int result)
         // curl ends a body whose chunk framing it cannot read as a failed receive; the words tell them apart.
         const bool badFraming = result == CURLE_RECV_ERROR && std::strstr(m_curlError, "chunk") != nullptr;
         Fail(badFraming ? QStringLiteral("Unreadable answer.") : ErrorStatus(CURLcode(result)));
+        return;
+    }
+    // curl takes a connection closed inside a head as the end of an answer without a body.
+    if (!m_headEnded) {
+        Fail(QStringLiteral("Connection lost."));
         return;
     }
     // A body that was empty never met the test of its encoding.

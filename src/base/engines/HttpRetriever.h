@@ -38,8 +38,9 @@ public:
     // Set from a failure until the next start or cancel: the end report of the transfer carries no answer.
     bool Failed() const { return m_failed; }
     QString OutputFile() const { return m_outputPath; }
-    // The charset named by the answer's Content-Type header ("iso-8859-1"), as sent; empty when it named none.
-    // Valid from the end report of a successful transfer until the next start.
+    // The charset named by the answer's Content-Type header ("iso-8859-1"), as sent; empty when it named none or
+    // its head has not ended. Valid from the end report of a successful transfer, or from a cancel (for the part
+    // of the body that came), until the next start.
     QByteArray AnswerCharset() const;
 
     // The URL as bytes with every byte that cannot stand in a URL percent-encoded and existing %XX kept.
@@ -95,6 +96,8 @@ private:
     QByteArray m_charset;
     QByteArray m_location;
     bool m_redirected = false;
+    // The blank line after the final answer's head came: only then is an answer whole once curl ends well.
+    bool m_headEnded = false;
     bool m_ended = false;
     bool m_deliveryQueued = false;
     int m_result = 0;

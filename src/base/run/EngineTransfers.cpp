@@ -34,6 +34,8 @@ void EngineTransfers::QueryEngine(int engine)
 {
     const EngineRow &row = EngineTable()[size_t(engine)];
     HttpRetriever *http = Retriever(engine);
+    // Whatever this request leaves is read with its own charset, never with the one of an earlier answer.
+    SetAnswerCharset(engine, QByteArray());
     // The output file comes first, also when nothing is sent afterwards.
     http->SetOutputFile(ProgramPath(QLatin1String(row.responseFile.written)));
     const std::optional<QString> url =
@@ -51,8 +53,13 @@ void EngineTransfers::QueryEngine(int engine)
 
 void EngineTransfers::CancelAllTransfers()
 {
-    for (HttpRetriever *http : m_http)
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        HttpRetriever *http = Retriever(engine);
+        // The part of an answer that came before the stop stays, and is read with the charset of its own head.
+        if (http->IsBusy())
+            SetAnswerCharset(engine, http->AnswerCharset());
         http->CancelTransfer();
+    }
 }
 
 void EngineTransfers::Abandon()

@@ -35,8 +35,9 @@ public:
     void OnFailureReport(int engine, const QString &text);
     void CountLinks(const QString &path, const QByteArray &marker);
 
-    // The charset the engine's saved answer's Content-Type header named (empty: none), for the results build. Set
-    // at the end of each transfer; a test sets it for answers it wrote itself.
+    // The charset the engine's saved answer's Content-Type header named (empty: none), for the results build.
+    // Cleared when the engine's request starts, set at the end of its transfer or, for the part of an answer that
+    // came, when the transfer is cancelled; a test sets it for answers it wrote itself.
     QByteArray AnswerCharset(int engine) const { return m_answerCharsets[size_t(engine)]; }
     void SetAnswerCharset(int engine, const QByteArray &charset) { m_answerCharsets[size_t(engine)] = charset; }
 
