@@ -64,6 +64,7 @@ private slots:
         QVERIFY(!w.ui.chkMinimize->isChecked());
         QCOMPARE(w.ui.txtMax->text(), QStringLiteral("45"));
         QCOMPARE(w.ui.cboCol->currentIndex(), 0);
+        QCOMPARE(Find<QComboBox>(w.form.get(), "cboOrder")->currentText(), QStringLiteral("as the engines answered"));
     }
 
     void saveWritesEveryKey()
@@ -74,10 +75,12 @@ private slots:
         f.ui.chkMinimize->setChecked(true);
         f.ui.txtMax->setText(QStringLiteral("90"));
         f.ui.cboCol->setCurrentIndex(1);
+        Find<QComboBox>(f.form.get(), "cboOrder")->setCurrentIndex(1);
         f.ui.cmdSaveSettings->click();
         const QList<QPair<const char *, const char *>> expected = {
             {"AutoMinimize", "1"}, {"TimeLimit", "90"}, {"AltaVista", "1"}, {"Excite", "1"},
-            {"Infoseek", "1"},     {"Lycos", "0"},      {"Magellan", "1"},  {"Collection", "1"}};
+            {"Infoseek", "1"},     {"Lycos", "0"},      {"Magellan", "1"},  {"Collection", "1"},
+            {"ResultOrder", "1"}};
         for (const auto &[key, value] : expected)
             QCOMPARE(Stored(QLatin1String(key)), QLatin1String(value));
         QSettings raw(SettingsFile(), QSettings::IniFormat);
@@ -93,9 +96,11 @@ private slots:
             w.ui.chkInfoseek->setChecked(false);
             w.ui.txtMax->setText(QStringLiteral("12"));
             w.ui.cboCol->setCurrentIndex(1);
+            Find<QComboBox>(w.form.get(), "cboOrder")->setCurrentIndex(1);
             w.ui.cmdSaveSettings->click();
         }
         Window again;
+        QCOMPARE(Find<QComboBox>(again.form.get(), "cboOrder")->currentText(), QStringLiteral("best first"));
         QVERIFY(!again.ui.chkExcite->isChecked());
         QVERIFY(!again.ui.chkInfoseek->isChecked()); // saved as "Infoseek", read as "InfoSeek"
         QVERIFY(again.ui.chkLycos->isChecked());
@@ -149,6 +154,8 @@ private slots:
         QTest::newRow("collection 2") << "Collection" << "2";
         QTest::newRow("collection word") << "Collection" << "news";
         QTest::newRow("collection huge") << "Collection" << "99999";
+        QTest::newRow("order 2") << "ResultOrder" << "2";
+        QTest::newRow("order word") << "ResultOrder" << "best";
     }
     void valuesTheControlsCannotTake()
     {
@@ -160,6 +167,7 @@ private slots:
             QVERIFY(box->isChecked());
         QVERIFY(!w.ui.chkMinimize->isChecked());
         QCOMPARE(w.ui.cboCol->currentIndex(), 0);
+        QCOMPARE(Find<QComboBox>(w.form.get(), "cboOrder")->currentIndex(), 0);
     }
 
     // However Trawlix is started, the user's file holds what the user saved and nothing else: the local engine

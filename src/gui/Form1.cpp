@@ -8,14 +8,15 @@
 #include "gui/ContextHelp.h"
 #include "gui/FrmAbout.h"
 #include "gui/FrmParse.h"
+#include "gui/MenuBarKeys.h"
 #include "gui/MessageBox.h"
 #include "gui/OpenDocument.h"
 #include "gui/OptionGroup.h"
 #include "gui/ProgramFont.h"
+#include "gui/ScreenReaderEvents.h"
 #include "gui/Twips.h"
 #include "ui_Form1.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -28,6 +29,9 @@ const char *const kFitsItsText[] = {"Label6", "Label8", "Label14", "Label12", "L
                                     "Label9", "Label15", "Label5", "Label10", "Label11", "label7"};
 // Captions in bold 7.8 point beside the counters.
 const char *const kCounterUnits[] = {"Label14", "Label16"};
+// What a screen reader says when the results build starts and when its page goes to the browser.
+const QString kPreparingResults = QStringLiteral("Please wait while Trawlix prepares your search results.");
+const QString kOpeningResults = QStringLiteral("Opening the results page in your browser.");
 } // namespace
 
 Form1::Form1(SearchState &searchState, QWidget *parent)
@@ -58,6 +62,7 @@ Form1::Form1(SearchState &searchState, QWidget *parent)
 
     SetTabOrder();
     new OptionGroup({ui->optAll, ui->optExact, ui->optAny});
+    new MenuBarKeys(menuBar());
     // Enter clicks the button that has the focus, as Space does; elsewhere it clicks the default button.
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(true);
@@ -109,7 +114,7 @@ void Form1::SetTabOrder()
     // The tab strip first, then each tab's controls in the order the user moves through them.
     QWidget *chain[] = {ui->SSTab1->tabBar(), ui->optAll, ui->optExact, ui->optAny, ui->cmdFind, ui->cboSearch,
                         ui->cmdStop, ui->cmdAdd, ui->cmdMinimize, ui->cmdSaveSettings, ui->cmdRestore, ui->txtMax,
-                        ui->chkMinimize, ui->cboCol, m_engineCheck[Magellan], m_engineCheck[Lycos],
+                        ui->cboOrder, ui->chkMinimize, ui->cboCol, m_engineCheck[Magellan], m_engineCheck[Lycos],
                         m_engineCheck[Infoseek], m_engineCheck[Excite], m_engineCheck[AltaVista], ui->Command1};
     for (size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
@@ -187,6 +192,8 @@ void Form1::LoadSettings()
     }
     if (options.collection)
         ui->cboCol->setCurrentIndex(*options.collection);
+    if (options.resultOrder)
+        ui->cboOrder->setCurrentIndex(*options.resultOrder);
 }
 
 void Form1::on_cmdSaveSettings_clicked()
@@ -194,7 +201,8 @@ void Form1::on_cmdSaveSettings_clicked()
     std::array<bool, EngineCount> engines{};
     for (int engine = 0; engine < EngineCount; ++engine)
         engines[size_t(engine)] = m_engineCheck[size_t(engine)]->isChecked();
-    if (!SaveOptions(ui->chkMinimize->isChecked(), ui->txtMax->text(), engines, ui->cboCol->currentIndex()))
+    if (!SaveOptions(ui->chkMinimize->isChecked(), ui->txtMax->text(), engines, ui->cboCol->currentIndex(),
+                     ui->cboOrder->currentIndex()))
         ShowMessage(this, {QStringLiteral("Your settings could not be saved: the settings store cannot be written.")});
 }
 
@@ -224,6 +232,7 @@ bool Form1::ModeSelected(SearchMode mode) const
 }
 
 int Form1::CollectionIndex() const { return ui->cboCol->currentIndex(); }
+int Form1::ResultOrderIndex() const { return ui->cboOrder->currentIndex(); }
 bool Form1::AutoMinimize() const { return ui->chkMinimize->isChecked(); }
 void Form1::SetCaption(const QString &caption) { setWindowTitle(caption); }
 void Form1::EnableFind(bool enabled) { ui->cmdFind->setEnabled(enabled); }
@@ -236,13 +245,9 @@ void Form1::ShowStatus(int engine, const QString &text)
 {
     QLabel *status = m_engineStatus[size_t(engine)];
     status->setText(text);
-    // A screen reader reads the line as the eye does, "Alta Vista: Connection refused.", and hears each change.
-    const QString line = m_engineTitle[size_t(engine)]->text() + QLatin1Char(' ') + text;
-    if (line == status->accessibleName())
-        return;
-    status->setAccessibleName(line);
-    QAccessibleEvent changed(status, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    // A screen reader reads the line as the eye does, "Alta Vista: Connection refused.", and hears each change
+    // once: the new name is its one announcement (a label with a name of its own tells nothing of its text).
+    status->setAccessibleName(m_engineTitle[size_t(engine)]->text() + QLatin1Char(' ') + text);
 }
 
 void Form1::Minimize() { showMinimized(); }
@@ -272,6 +277,7 @@ void Form1::OpenProgress()
     delete m_parse;
     m_parse = new FrmParse(this);
     m_parse->show();
+    ScreenReaderEvents::Announce(m_parse, kPreparingResults);
 }
 
 int Form1::ProgressValue() const { return m_parse ? m_parse->Value() : 100; }
@@ -290,4 +296,8 @@ void Form1::CloseProgress()
     }
 }
 
-bool Form1::OpenDocument(const QString &path) { return ::OpenDocument(path); }
+void Form1::OpenDocument(const QString &path, std::function<void(bool shown)> answered)
+{
+    ScreenReaderEvents::Announce(this, kOpeningResults);
+    ::OpenDocument(path, this, std::move(answered));
+}

@@ -35,11 +35,14 @@ SavedOptions LoadSavedOptions()
     const std::optional<int> collection = ConvertToInt16(Read(QStringLiteral("Collection"), QStringLiteral("0")));
     if (collection && (*collection == 0 || *collection == 1))
         options.collection = collection;
+    const std::optional<int> order = ConvertToInt16(Read(QStringLiteral("ResultOrder"), QStringLiteral("0")));
+    if (order && (*order == 0 || *order == 1))
+        options.resultOrder = order;
     return options;
 }
 
 bool SaveOptions(bool autoMinimize, const QString &timeLimit, const std::array<bool, EngineCount> &engines,
-                 int collection)
+                 int collection, int resultOrder)
 {
     QList<QPair<QString, QString>> values = {
         {QStringLiteral("AutoMinimize"), CheckText(autoMinimize)},
@@ -49,6 +52,7 @@ bool SaveOptions(bool autoMinimize, const QString &timeLimit, const std::array<b
         values.append({QLatin1String(EngineTable()[size_t(engine)].settingsKey.written),
                        CheckText(engines[size_t(engine)])});
     values.append({QStringLiteral("Collection"), QString::number(collection)});
+    values.append({QStringLiteral("ResultOrder"), QString::number(resultOrder)});
     bool saved = true;
     for (const auto &[key, value] : values)
         saved = SettingsStore::Write(kApplication, kSection, key, value) && saved;

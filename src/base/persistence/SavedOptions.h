@@ -14,12 +14,13 @@ struct SavedOptions {
     QString timeLimit; // as typed; the field's own check judges it
     std::array<std::optional<bool>, EngineCount> engines;
     std::optional<int> collection;
+    std::optional<int> resultOrder; // the results page's order (ResultOrder), an addition: key "ResultOrder"
 };
 
 // The stored options, with the defaults for what is not stored: no minimising, 45 seconds, every engine,
 // "Web Pages".
 SavedOptions LoadSavedOptions();
 
-// Writes all eight values; false when the store could not be written.
+// Writes all eight values and the results page's order; false when the store could not be written.
 bool SaveOptions(bool autoMinimize, const QString &timeLimit, const std::array<bool, EngineCount> &engines,
-                 int collection);
+                 int collection, int resultOrder);
