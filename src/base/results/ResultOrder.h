@@ -10,11 +10,13 @@
 enum class ResultOrder { AsAnswered = 0, BestFirst = 1 };
 
 // One engine's results kept for ordering, as copies of the scan's views. A hostile answer can make its fields
-// overlap, so that their copies outgrow the answer: an engine keeps at most kMaxKeptBytes of fields, its own
-// share, and its results beyond that are left out.
+// overlap, so that their copies outgrow the answer, or be nothing but markers, each an empty result: an engine
+// keeps at most kMaxKeptBytes, its own share, counting each result's fields and kEntryCost for the result itself,
+// and its results beyond that are left out. 20,000 ordinary results of an 8 MiB answer use about half of it.
 class KeptResults {
 public:
     static constexpr qint64 kMaxKeptBytes = 16 * 1024 * 1024;
+    static constexpr qint64 kEntryCost = 256; // what a result's five fields and its place cost beside their bytes
 
     // False, keeping nothing, once the engine's share is spent.
     bool Keep(const ResultEntry &views);
