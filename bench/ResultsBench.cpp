@@ -102,17 +102,22 @@ BuildFigures MeasureBuild(ResultsBuild &build, SearchState &state, const qint64 
 }
 
 bool RunResultsBench(ResultsBuild &run, SearchState &state, const qint64 &openedAt, const QElapsedTimer &clock,
-                     const QStringList &arguments)
+                     const QStringList &arguments, const std::function<void(int order)> &setOrder)
 {
-    RemoveAnswers();
-    TagSoup();
-    Measure("hostile: five answers of 4 KB never-closed <b>", run, state, openedAt, clock, "under 3 s");
-    RemoveAnswers();
-    MarkersOnly();
-    Measure("hostile: five 8 MiB answers of markers only", run, state, openedAt, clock, "under 3 s");
-    RemoveAnswers();
-    ManyOrdinary();
-    Measure("5 x 20,000 ordinary results", run, state, openedAt, clock, "");
-    RemoveAnswers();
+    for (int order : {0, 1}) {
+        setOrder(order);
+        const QByteArray how = order == 0 ? "" : ", best first";
+        RemoveAnswers();
+        TagSoup();
+        Measure("hostile: five answers of 4 KB never-closed <b>" + how, run, state, openedAt, clock, "under 3 s");
+        RemoveAnswers();
+        MarkersOnly();
+        Measure("hostile: five 8 MiB answers of markers only" + how, run, state, openedAt, clock, "under 3 s");
+        RemoveAnswers();
+        ManyOrdinary();
+        Measure("5 x 20,000 ordinary results" + how, run, state, openedAt, clock, "");
+        RemoveAnswers();
+    }
+    setOrder(0);
     return arguments.contains(QStringLiteral("--results"));
 }

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <functional>
+
 class ResultsBuild;
 struct SearchState;
 
@@ -24,6 +26,7 @@ void WriteAnswer(int engine, const QByteArray &bytes);
 // Removes every answer page and the results page.
 void RemoveAnswers();
 
-// The results build's rows over hostile answers; true when the arguments ask for these rows only.
+// The results build's rows over hostile answers, in the page's order as the engines answered and again best first
+// (`setOrder` sets the Options tab's choice); true when the arguments ask for these rows only.
 bool RunResultsBench(ResultsBuild &run, SearchState &state, const qint64 &openedAt, const QElapsedTimer &clock,
-                     const QStringList &arguments);
+                     const QStringList &arguments, const std::function<void(int order)> &setOrder);

@@ -129,7 +129,9 @@ int main(int argc, char *argv[])
         return 0;
     if (RunTransferBench(app.arguments()))
         return 0;
-    if (RunResultsBench(results, state, openedAt, clock, QCoreApplication::arguments()))
+    auto *order = form.findChild<QComboBox *>(QStringLiteral("cboOrder"));
+    if (RunResultsBench(results, state, openedAt, clock, QCoreApplication::arguments(),
+                        [order](int index) { order->setCurrentIndex(index); }))
         return 0;
 
     // Link counting over five answer pages of 256 KB each.

@@ -9,12 +9,15 @@
 #include "gui/ProgramFont.h"
 #include "gui/ResultPictures.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +29,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWhatsThis>
+
+#include <functional>
 
 using namespace TestSupport;
 
@@ -452,6 +457,74 @@ private slots:
         QCOMPARE(AnswerOf(*box), answer);
     }
 
+    // The menu bar's keyboard mode. Find It! and File share F: the first Alt+F puts the focus on Find It!, the
+    // second opens File. Keys typed from then on are delivered where a real keyboard sends them (the open menu,
+    // else the focused widget); only an access key of the bar or of the open menu may act.
+    void typingWhileTheMenuBarHasTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("keys"); // by "|": "Alt+F", "Esc", "Space", or text to type
+        QTest::addColumn<bool>("exits");
+        QTest::addColumn<QString>("menuOpen"); // which menu shows at the end, if any
+        QTest::addColumn<QString>("focus");    // where the focus is at the end
+        QTest::newRow("Esc, then a query typed: nothing chosen, the bar keeps the keyboard")
+            << "Alt+F|Alt+F|Esc|video editor" << false << "" << "menu bar";
+        QTest::newRow("Esc twice: the focus is back where it was")
+            << "Alt+F|Alt+F|Esc|video editor|Esc" << false << "" << "cmdFind";
+        QTest::newRow("Space in the open File menu chooses nothing")
+            << "Alt+F|Alt+F|Space|x" << false << "mnuFile" << "";
+        QTest::newRow("a letter of the bar's own opens its menu") << "Alt+F|Alt+F|Esc|h" << false
+                                                                  << "mnuHelp" << "";
+        QTest::newRow("Exit by its own access key still exits") << "Alt+F|Alt+F|e" << true << ""
+                                                               << "";
+    }
+    void typingWhileTheMenuBarHasTheKeyboard()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, exits);
+        QFETCH(QString, menuOpen);
+        QFETCH(QString, focus);
+        Window w;
+        QSignalSpy exit(w.ui.mnuExit, &QAction::triggered);
+        w.ui.cboSearch->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w.ui.cboSearch);
+        // Each key goes where a real keyboard sends it: the open menu, else the focused widget. False when nothing
+        // has the keyboard any more (the window closed).
+        const auto send = [](const std::function<void(QWidget *)> &click) {
+            QWidget *popup = QApplication::activePopupWidget();
+            QWidget *to = popup ? popup : QApplication::focusWidget();
+            if (!to)
+                return false;
+            click(to);
+            QApplication::processEvents();
+            return true;
+        };
+        for (const QString &key : keys.split(QLatin1Char('|'))) {
+            bool sent = true;
+            if (key == QLatin1String("Alt+F"))
+                sent = send([](QWidget *to) { QTest::keyClick(to, Qt::Key_F, Qt::AltModifier); });
+            else if (key == QLatin1String("Esc"))
+                sent = send([](QWidget *to) { QTest::keyClick(to, Qt::Key_Escape); });
+            else if (key == QLatin1String("Space"))
+                sent = send([](QWidget *to) { QTest::keyClick(to, Qt::Key_Space); });
+            else
+                for (const QChar c : key)
+                    sent = sent && send([c](QWidget *to) { QTest::keyClick(to, c.toLatin1()); });
+            QVERIFY2(sent || exits, qPrintable(QStringLiteral("the window closed at \"%1\"").arg(key)));
+        }
+        QCOMPARE(exit.count(), exits ? 1 : 0);
+        if (exits)
+            return;
+        QVERIFY(w.form->isVisible());
+        for (const char *menu : {"mnuFile", "mnuHelp"})
+            QCOMPARE(Find<QMenu>(w.form.get(), menu)->isVisible(), menuOpen == QLatin1String(menu));
+        if (focus == QLatin1String("menu bar"))
+            QCOMPARE(QApplication::focusWidget(), w.form->menuBar());
+        else if (!focus.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), Find<QWidget>(w.form.get(), qPrintable(focus)));
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
     // F1
 
     void f1PopsUpTheFocusedControlsTopic_data()
@@ -536,12 +609,23 @@ private slots:
         QTRY_VERIFY(!HelpPopup());
     }
 
-    void f1OnAControlWithoutTopicShowsNothing()
+    // The tab strip has no topic of its own: as on Windows, F1 there shows the help file's contents, beside it.
+    void f1OnTheTabStripShowsTheContents()
     {
         Window w;
-        w.ui.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w.ui.SSTab1->tabBar(), Qt::Key_F1);
+        QTabBar *strip = w.ui.SSTab1->tabBar();
+        strip->setFocus(Qt::TabFocusReason);
         QVERIFY(!HelpPopup());
+        QTest::keyClick(strip, Qt::Key_F1);
+        QWidget *popup = HelpPopup();
+        QVERIFY(popup);
+        QVERIFY2(w.form->whatsThis().startsWith(QStringLiteral("Trawlix asks several search engines at once.")),
+                 qPrintable(w.form->whatsThis()));
+        const QRect place(strip->mapToGlobal(QPoint(0, 0)), strip->size());
+        QVERIFY2(qAbs(popup->geometry().top() - place.bottom()) <= 4, "the pop-up hangs below the tab strip");
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QTRY_VERIFY(!HelpPopup());
+        QCOMPARE(QApplication::focusWidget(), strip);
     }
 
     void shiftF1StillPicksAControl()

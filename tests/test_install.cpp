@@ -171,8 +171,11 @@ private slots:
             QVERIFY(!icon.read().isNull());
         }
 
-        // What the program writes beside itself is the user's, and stays.
+        // What the program writes beside itself for the user stays; the pictures it draws for itself at every start
+        // go, and the Queries folder with them when no page is left in it.
         QVERIFY(WriteFile(prefix + QStringLiteral("/lib/trawlix/searches"), "a query\r\n"));
+        for (const char *picture : {"/lib/trawlix/Queries/result.jpg", "/lib/trawlix/Queries/Back2.GIF"})
+            QVERIFY(WriteFile(prefix + QLatin1String(picture), "picture"));
         const Run removed = Uninstall(prefix);
         QVERIFY2(removed.code == 0, removed.output.constData());
         QStringList expected = before;
@@ -184,11 +187,18 @@ private slots:
         QCOMPARE(Tree(prefix), expected);
         QVERIFY(removed.output.contains("lib/trawlix")); // it says what it kept
 
-        // Installed again over what stayed, and removed again: the prefix is as it was before this install.
+        // Installed again over what stayed, and removed again after a search: the prefix is as it was before this
+        // install, with the last search's page and its folder.
         const QStringList beforeAgain = Tree(prefix);
         QVERIFY(Install(prefix).code == 0);
+        for (const char *written : {"/lib/trawlix/Queries/result.htm", "/lib/trawlix/Queries/result.jpg",
+                                    "/lib/trawlix/Queries/back2.gif"})
+            QVERIFY(WriteFile(prefix + QLatin1String(written), "written"));
         QVERIFY(Uninstall(prefix).code == 0);
-        QCOMPARE(Tree(prefix), beforeAgain);
+        QStringList expectedAgain = beforeAgain;
+        expectedAgain << QStringLiteral("lib/trawlix/Queries/") << QStringLiteral("lib/trawlix/Queries/result.htm");
+        expectedAgain.sort();
+        QCOMPARE(Tree(prefix), expectedAgain);
         // A second uninstall finds nothing to remove, and says so.
         QVERIFY(Uninstall(prefix).code != 0);
     }

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,7 +25,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 #include <sys/stat.h>
@@ -58,6 +61,40 @@ QByteArray Block(int n, const QByteArray &url, const QByteArray &title, const QB
 }
 
 const QByteArray kClosing = "</td>\r\n</tr>\r\n</table>\r\n";
+
+// A fake xdg-open, alone on PATH while it lives (none at all for an empty script): it notes the document it was
+// given, then runs `script`. The recording opener of the window tests is set aside meanwhile.
+class FakeOpener {
+public:
+    explicit FakeOpener(const QByteArray &script)
+        : m_path(qgetenv("PATH")), m_recorder(SetDocumentOpener({}))
+    {
+        if (!script.isEmpty()) {
+            QFile file(m_dir.filePath(QStringLiteral("xdg-open")));
+            const QByteArray body = "#!/bin/sh\nprintf '%s' \"$1\" > \"" + QFile::encodeName(m_dir.filePath(QStringLiteral("given")))
+                + "\"\n" + script + "\n";
+            if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+                qFatal("the fake opener could not be written");
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(m_dir.path()));
+    }
+    ~FakeOpener()
+    {
+        qputenv("PATH", m_path);
+        SetDocumentOpener(std::move(m_recorder));
+    }
+    QString given() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("given")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+    std::function<bool(const QString &)> m_recorder;
+};
 
 // A limit on the size of every file this process writes, as a full disk would set it; writes beyond it fail.
 class FileSizeLimit {
@@ -278,6 +315,103 @@ private slots:
         QVERIFY(folder->exists(QStringLiteral("Queries/result.htm"))); // the page stays for the user to open
         QVERIFY(w.ui.cmdFind->isEnabled());
         QVERIFY(!w.ui.frmParse());
+    }
+
+    // The desktop's opener as the program runs it: its exit status is its answer, and an opener that is still
+    // running at the bound has a browser showing the page (xdg-open waits for a browser it started). A fake
+    // xdg-open on PATH stands in for it and notes the document it was given.
+    void theOpenersAnswerIsHeard_data()
+    {
+        QTest::addColumn<QByteArray>("script"); // empty: no opener on PATH
+        QTest::addColumn<int>("boundMs");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("a browser took the page") << QByteArray("exit 0") << 600000 << true;
+        QTest::newRow("the browser refused to start (xdg-open's 4)") << QByteArray("exit 4") << 600000 << false;
+        QTest::newRow("the opener crashed") << QByteArray("kill -KILL $$") << 600000 << false;
+        QTest::newRow("no opener at all") << QByteArray() << 600000 << false;
+        QTest::newRow("still running at the bound") << QByteArray("exec /bin/sleep 600") << 0 << true;
+    }
+    void theOpenersAnswerIsHeard()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(int, boundMs);
+        QFETCH(bool, shown);
+        FakeOpener opener(script);
+        QObject context;
+        std::optional<bool> answer;
+        ::OpenDocument(PagePath(), &context, [&answer](bool s) { answer = s; }, std::chrono::milliseconds(boundMs));
+        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 600000));
+        QCOMPARE(*answer, shown);
+        if (!script.isEmpty())
+            QVERIFY(QTest::qWaitFor([&] { return opener.given() == PagePath(); }, 600000));
+    }
+
+    // Through the window: Chromium refusing to run (xdg-open's exit status 4) brings up the box that names the
+    // page, after the window went idle.
+    void aBrowserThatDoesNotStartIsReported()
+    {
+        FakeOpener opener("exit 4");
+        Window w;
+        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
+        w.state.LinkCount = 1;
+        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        w.ui.results->BuildResults();
+        QVERIFY(w.ui.cmdFind->isEnabled());
+        QVERIFY(!w.ui.frmParse());
+        QVERIFY(QTest::qWaitFor([] { return !MessageBoxTesting::ShownBoxes().isEmpty(); }, 600000));
+        const BoxRequest box = MessageBoxTesting::ShownBoxes().first();
+        QVERIFY2(box.text.contains(QStringLiteral("could not be opened"))
+                     && box.text.contains(QDir::toNativeSeparators(PagePath())),
+                 qPrintable(box.text));
+        QCOMPARE(box.icon, BoxIcon::Exclamation);
+        QCOMPARE(opener.given(), PagePath());
+    }
+
+    // One fixture search in both orders. Infoseek lists A, B, C; Excite B, D; Lycos D, B, E. As the engines
+    // answered: engine by engine, duplicates taking numbers. Best first: B (three engines), D (two), then the
+    // rest by rank with the engines taking turns; a result found by several carries the first one's fields and
+    // names them all. Numbering and closing stay the page's own.
+    void bothOrdersOfAFixtureSearch_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<int>("linkCount");
+        QTest::addColumn<QByteArray>("expected");
+        const auto a = [](int n) { return Block(n, "http://a/", "A", "a", "90", "Infoseek"); };
+        const auto c = [](int n) { return Block(n, "http://c/", "C", "c", "70", "Infoseek"); };
+        const auto e = [](int n) { return Block(n, "http://e/", "E", "e", "100%", "Lycos"); };
+        QTest::newRow("as the engines answered")
+            << 0 << 20
+            << Opening(20, "q") + a(1) + Block(2, "http://b/", "B", "b", "80", "Infoseek") + c(3)
+                   + Block(5, "http://d/", "D", "d", "60", "Excite") + e(8);
+        QTest::newRow("best first")
+            << 1 << 20
+            << Opening(20, "q") + Block(1, "http://b/", "B", "b", "80", "Infoseek, Excite, Lycos")
+                   + Block(2, "http://d/", "D", "d", "60", "Excite, Lycos") + a(3) + c(4) + e(5);
+        QTest::newRow("best first, closed at the link count")
+            << 1 << 2
+            << Opening(2, "q") + Block(1, "http://b/", "B", "b", "80", "Infoseek, Excite, Lycos")
+                   + Block(2, "http://d/", "D", "d", "60", "Excite, Lycos") + kClosing;
+    }
+    void bothOrdersOfAFixtureSearch()
+    {
+        QFETCH(int, order);
+        QFETCH(int, linkCount);
+        QFETCH(QByteArray, expected);
+        Window w;
+        Find<QComboBox>(w.form.get(), "cboOrder")->setCurrentIndex(order);
+        folder->writeProgramFile("\\Queries\\InfoSeek.htm",
+                                 AnswerPage(Infoseek, false, {{"http://a/", "A", "a", 90}, {"http://b/", "B", "b", 80},
+                                                              {"http://c/", "C", "c", 70}}));
+        folder->writeProgramFile("\\Queries\\Excite.htm",
+                                 AnswerPage(Excite, false, {{"http://b/", "B at Excite", "b", 95}, {"http://d/", "D", "d", 60}}));
+        folder->writeProgramFile("\\Queries\\Lycos.htm",
+                                 AnswerPage(Lycos, false, {{"http://d/", "D", "d", 1}, {"http://b/", "B", "b", 1},
+                                                           {"http://e/", "E", "e", 1}}));
+        w.state.LinkCount = linkCount;
+        w.state.SearchText = QStringLiteral("q");
+        w.ui.results->BuildResults();
+        QCOMPARE(Page(), expected);
+        QCOMPARE(OpenedDocuments(), QStringList{PagePath()});
     }
 
     void usenetBuild()

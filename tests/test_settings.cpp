@@ -36,10 +36,10 @@ void Store(const QString &key, const QString &value)
 // The options every save of these tests writes, as SaveOptions writes them.
 bool SaveTheTestOptions(const std::function<void()> &pace = {})
 {
-    return SaveOptions(true, QStringLiteral("90"), {true, true, true, false, true}, 1, pace);
+    return SaveOptions(true, QStringLiteral("90"), {true, true, true, false, true}, 1, 0, pace);
 }
 const QByteArray kTestOptionLines = "AutoMinimize=1\nTimeLimit=90\nAltaVista=1\nExcite=1\nInfoseek=1\nLycos=0\n"
-                                    "Magellan=1\nCollection=1\n";
+                                    "Magellan=1\nCollection=1\nResultOrder=0\n";
 
 QByteArray ReadUserFile()
 {
@@ -89,6 +89,7 @@ private slots:
         QVERIFY(!w.ui.chkMinimize->isChecked());
         QCOMPARE(w.ui.txtMax->text(), QStringLiteral("45"));
         QCOMPARE(w.ui.cboCol->currentIndex(), 0);
+        QCOMPARE(Find<QComboBox>(w.form.get(), "cboOrder")->currentText(), QStringLiteral("as the engines answered"));
     }
 
     void saveWritesEveryKey()
@@ -99,10 +100,12 @@ private slots:
         f.ui.chkMinimize->setChecked(true);
         f.ui.txtMax->setText(QStringLiteral("90"));
         f.ui.cboCol->setCurrentIndex(1);
+        Find<QComboBox>(f.form.get(), "cboOrder")->setCurrentIndex(1);
         f.ui.cmdSaveSettings->click();
         const QList<QPair<const char *, const char *>> expected = {
             {"AutoMinimize", "1"}, {"TimeLimit", "90"}, {"AltaVista", "1"}, {"Excite", "1"},
-            {"Infoseek", "1"},     {"Lycos", "0"},      {"Magellan", "1"},  {"Collection", "1"}};
+            {"Infoseek", "1"},     {"Lycos", "0"},      {"Magellan", "1"},  {"Collection", "1"},
+            {"ResultOrder", "1"}};
         for (const auto &[key, value] : expected)
             QCOMPARE(Stored(QLatin1String(key)), QLatin1String(value));
         QSettings raw(SettingsFile(), QSettings::IniFormat);
@@ -118,9 +121,11 @@ private slots:
             w.ui.chkInfoseek->setChecked(false);
             w.ui.txtMax->setText(QStringLiteral("12"));
             w.ui.cboCol->setCurrentIndex(1);
+            Find<QComboBox>(w.form.get(), "cboOrder")->setCurrentIndex(1);
             w.ui.cmdSaveSettings->click();
         }
         Window again;
+        QCOMPARE(Find<QComboBox>(again.form.get(), "cboOrder")->currentText(), QStringLiteral("best first"));
         QVERIFY(!again.ui.chkExcite->isChecked());
         QVERIFY(!again.ui.chkInfoseek->isChecked()); // saved as "Infoseek", read as "InfoSeek"
         QVERIFY(again.ui.chkLycos->isChecked());
@@ -174,6 +179,8 @@ private slots:
         QTest::newRow("collection 2") << "Collection" << "2";
         QTest::newRow("collection word") << "Collection" << "news";
         QTest::newRow("collection huge") << "Collection" << "99999";
+        QTest::newRow("order 2") << "ResultOrder" << "2";
+        QTest::newRow("order word") << "ResultOrder" << "best";
     }
     void valuesTheControlsCannotTake()
     {
@@ -185,6 +192,7 @@ private slots:
             QVERIFY(box->isChecked());
         QVERIFY(!w.ui.chkMinimize->isChecked());
         QCOMPARE(w.ui.cboCol->currentIndex(), 0);
+        QCOMPARE(Find<QComboBox>(w.form.get(), "cboOrder")->currentIndex(), 0);
     }
 
     // However Trawlix is started, the user's file holds what the user saved and nothing else: the local engine
@@ -324,17 +332,17 @@ private slots:
                           "path=C:\\Users\\me\\x\nTimeLimit=20\n\n[Other]\nx=1\n")
             << QByteArray("# my notes\nno equals sign here\n[Settings]\nnote=keep me, please; really\n"
                           "path=C:\\Users\\me\\x\nTimeLimit=90\nAutoMinimize=1\nAltaVista=1\nExcite=1\nInfoseek=1\n"
-                          "Lycos=0\nMagellan=1\nCollection=1\n\n[Other]\nx=1\n");
+                          "Lycos=0\nMagellan=1\nCollection=1\nResultOrder=0\n\n[Other]\nx=1\n");
         QTest::newRow("keys and section in other spellings, CR LF kept")
             << QByteArray("[settings]\r\n timelimit = 20\r\nINFOSEEK=0\r\n; a comment\r\n")
             << QByteArray("[settings]\r\ntimelimit=90\r\nINFOSEEK=1\r\n; a comment\r\nAutoMinimize=1\r\n"
-                          "AltaVista=1\r\nExcite=1\r\nLycos=0\r\nMagellan=1\r\nCollection=1\r\n");
+                          "AltaVista=1\r\nExcite=1\r\nLycos=0\r\nMagellan=1\r\nCollection=1\r\nResultOrder=0\r\n");
         QTest::newRow("no section yet, last line unended")
             << QByteArray("[Engines]\nExcite=my.server:81") << QByteArray("[Engines]\nExcite=my.server:81\n\n[Settings]\n") + all;
         QTest::newRow("the same key in another section stays")
             << QByteArray("[Other]\nTimeLimit=5\n[Settings]\nTimeLimit=6\n")
             << QByteArray("[Other]\nTimeLimit=5\n[Settings]\nTimeLimit=90\nAutoMinimize=1\nAltaVista=1\nExcite=1\n"
-                          "Infoseek=1\nLycos=0\nMagellan=1\nCollection=1\n");
+                          "Infoseek=1\nLycos=0\nMagellan=1\nCollection=1\nResultOrder=0\n");
         QTest::newRow("empty file") << QByteArray("") << QByteArray("[Settings]\n") + all;
     }
     void saveChangesOnlyItsOwnLines()

@@ -115,7 +115,9 @@ private slots:
     {
         Window w(false);
         Window &f = w;
-        QList<QWidget *> expected = {f.ui.cmdSaveSettings, f.ui.cmdRestore, f.ui.txtMax, f.ui.chkMinimize, f.ui.cboCol,
+        // The results page's order (an addition) follows the time limit.
+        QList<QWidget *> expected = {f.ui.cmdSaveSettings, f.ui.cmdRestore, f.ui.txtMax,
+                                     Find<QWidget>(f.form.get(), "cboOrder"), f.ui.chkMinimize, f.ui.cboCol,
                                      f.ui.chkMagellan, f.ui.chkLycos, f.ui.chkInfoseek, f.ui.chkExcite, f.ui.chkAltaVista, f.ui.Command1};
         QWidget *at = f.ui.optAll;
         QList<QWidget *> seen;
@@ -231,6 +233,9 @@ private slots:
         QVERIFY(about && about->isVisible());
         QCOMPARE(about->windowTitle(), QStringLiteral("Trawlix v1.0"));
         QVERIFY(Find<QLabel>(about, "Label3")->text().contains(QStringLiteral("Copyright")));
+        // The line about the maker points at something that exists: no address made up for an example.
+        const QString maker = Find<QLabel>(about, "Label4")->text();
+        QVERIFY2(maker.contains(QStringLiteral("README")) && !maker.contains(QStringLiteral("example")), qPrintable(maker));
         const QPoint okPlace = Find<QPushButton>(about, "Command1")->pos();
         // Centred by the outer width.
         QCOMPARE(okPlace.x(), (qRound(6060 / 15.0) - Find<QPushButton>(about, "Command1")->width()) / 2);

@@ -26,10 +26,10 @@ QMap<int, QString> ReadHelpFile(const QString &path)
 {
     QMap<int, QString> topics;
     static const QRegularExpression heading(QStringLiteral("^\\[(\\d+)\\]\\s*$"));
-    int current = 0;
+    int current = -1; // before the first heading
     QStringList text;
     auto flush = [&] {
-        if (current > 0)
+        if (current >= 0)
             topics[current] = text.join(QLatin1Char('\n')).trimmed();
         text.clear();
     };
@@ -40,7 +40,7 @@ QMap<int, QString> ReadHelpFile(const QString &path)
         if (match.hasMatch()) {
             flush();
             current = match.captured(1).toInt();
-        } else if (current > 0 && !trimmed.startsWith(QLatin1Char('#'))) {
+        } else if (current >= 0 && !trimmed.startsWith(QLatin1Char('#'))) {
             text << trimmed;
         }
     }
@@ -51,6 +51,8 @@ QMap<int, QString> ReadHelpFile(const QString &path)
 void SetHelpFile(QWidget *window, const QString &path)
 {
     const QMap<int, QString> topics = ReadHelpFile(path);
+    // A control without a topic of its own (the tab strip) gets the window's: the help file's contents.
+    window->setWhatsThis(topics.value(kContentsTopic));
     for (QWidget *control : window->findChildren<QWidget *>()) {
         const int topic = control->property("helpTopic").toInt();
         if (topic > 0)
@@ -60,19 +62,22 @@ void SetHelpFile(QWidget *window, const QString &path)
 
 QWidget *ShowFocusedTopic()
 {
-    // The text field of the query box has the focus, but the topic belongs to the box.
-    QWidget *control = QApplication::focusWidget();
+    // The text field of the query box has the focus, but the topic belongs to the box; a control without a
+    // topic shows its window's, beside itself.
+    QWidget *focused = QApplication::focusWidget();
+    QWidget *control = focused;
     while (control && !control->isWindow() && control->whatsThis().isEmpty())
         control = control->parentWidget();
     if (!control || control->whatsThis().isEmpty())
         return nullptr;
-    QWhatsThis::showText(control->mapToGlobal(QPoint(control->width() / 2, control->height())), control->whatsThis(),
-                         control);
+    QWidget *beside = control->isWindow() ? focused : control;
+    QWhatsThis::showText(beside->mapToGlobal(QPoint(beside->width() / 2, beside->height())), control->whatsThis(),
+                         beside);
     // Qt centres the pop-up under the point, which puts it far off to the left of a control near a window's left
     // edge; it is moved to hang below the control instead.
     if (QWidget *popup = ShownPopup())
-        popup->move(PlaceBeside(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()), popup->size(),
-                                control->screen()->availableGeometry()));
+        popup->move(PlaceBeside(QRect(beside->mapToGlobal(QPoint(0, 0)), beside->size()), popup->size(),
+                                beside->screen()->availableGeometry()));
     return control;
 }
 

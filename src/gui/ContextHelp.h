@@ -8,7 +8,10 @@ class QWidget;
 
 // Pop-up context help. Each control carries its topic number in the property "helpTopic", set in the window's
 // form; the topics' texts come from the help file, a text file of "[N]" headings each followed by its topic's text.
+// Topic 0 is the help file's contents, which a window shows for a control without a topic of its own, as
+// Windows' help does.
 namespace ContextHelp {
+constexpr int kContentsTopic = 0;
 QMap<int, QString> ReadHelpFile(const QString &path);
 // Points the program at the help file and gives every control below `window` its topic's text as What's This.
 void SetHelpFile(QWidget *window, const QString &path);

@@ -1,5 +1,7 @@
 #include "gui/CounterLabel.h"
 
+#include "gui/ScreenReaderEvents.h"
+
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
@@ -72,6 +74,7 @@ void CounterLabel::ShowCount(const QString &text)
     setText(text);
     QAccessibleValueChangeEvent event(this, ShownNumber(this));
     QAccessible::updateAccessibility(&event);
+    ScreenReaderEvents::ValueChanged(this, ShownNumber(this).toDouble());
 }
 
 void CounterLabel::InstallAccessibility()

@@ -10,14 +10,15 @@
 #include "gui/ContextHelp.h"
 #include "gui/FrmAbout.h"
 #include "gui/FrmParse.h"
+#include "gui/MenuBarKeys.h"
 #include "gui/MessageBox.h"
 #include "gui/OpenDocument.h"
 #include "gui/OptionGroup.h"
 #include "gui/ProgramFont.h"
+#include "gui/ScreenReaderEvents.h"
 #include "gui/Twips.h"
 #include "ui_Form1.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -31,6 +32,9 @@ const char *const kFitsItsText[] = {"Label6", "Label8", "Label14", "Label12", "L
                                     "Label9", "Label15", "Label5", "Label10", "Label11", "label7"};
 // Captions in bold 7.8 point beside the counters.
 const char *const kCounterUnits[] = {"Label14", "Label16"};
+// What a screen reader says when the results build starts and when its page goes to the browser.
+const QString kPreparingResults = QStringLiteral("Please wait while Trawlix prepares your search results.");
+const QString kOpeningResults = QStringLiteral("Opening the results page in your browser.");
 } // namespace
 
 Form1::Form1(SearchState &searchState, QWidget *parent)
@@ -61,6 +65,7 @@ Form1::Form1(SearchState &searchState, QWidget *parent)
 
     SetTabOrder();
     new OptionGroup({ui->optAll, ui->optExact, ui->optAny});
+    new MenuBarKeys(menuBar());
     // Enter clicks the button that has the focus, as Space does; elsewhere it clicks the default button.
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(true);
@@ -112,7 +117,7 @@ void Form1::SetTabOrder()
     // The tab strip first, then each tab's controls in the order the user moves through them.
     QWidget *chain[] = {ui->SSTab1->tabBar(), ui->optAll, ui->optExact, ui->optAny, ui->cmdFind, ui->cboSearch,
                         ui->cmdStop, ui->cmdAdd, ui->cmdMinimize, ui->cmdSaveSettings, ui->cmdRestore, ui->txtMax,
-                        ui->chkMinimize, ui->cboCol, m_engineCheck[Magellan], m_engineCheck[Lycos],
+                        ui->cboOrder, ui->chkMinimize, ui->cboCol, m_engineCheck[Magellan], m_engineCheck[Lycos],
                         m_engineCheck[Infoseek], m_engineCheck[Excite], m_engineCheck[AltaVista], ui->Command1};
     for (size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
@@ -191,6 +196,8 @@ void Form1::LoadSettings()
     }
     if (options.collection)
         ui->cboCol->setCurrentIndex(*options.collection);
+    if (options.resultOrder)
+        ui->cboOrder->setCurrentIndex(*options.resultOrder);
 }
 
 void Form1::on_cmdSaveSettings_clicked()
@@ -203,7 +210,7 @@ void Form1::on_cmdSaveSettings_clicked()
         return;
     m_saving = true;
     const bool saved = SaveOptions(ui->chkMinimize->isChecked(), ui->txtMax->text(), engines,
-                                   ui->cboCol->currentIndex(), [] { Yield(); });
+                                   ui->cboCol->currentIndex(), ui->cboOrder->currentIndex(), [] { Yield(); });
     m_saving = false;
     if (!saved)
         ShowMessage(this, {QStringLiteral("Your settings could not be saved: the settings store cannot be written.")});
@@ -235,6 +242,7 @@ bool Form1::ModeSelected(SearchMode mode) const
 }
 
 int Form1::CollectionIndex() const { return ui->cboCol->currentIndex(); }
+int Form1::ResultOrderIndex() const { return ui->cboOrder->currentIndex(); }
 bool Form1::AutoMinimize() const { return ui->chkMinimize->isChecked(); }
 void Form1::SetCaption(const QString &caption) { setWindowTitle(caption); }
 void Form1::EnableFind(bool enabled) { ui->cmdFind->setEnabled(enabled); }
@@ -247,13 +255,9 @@ void Form1::ShowStatus(int engine, const QString &text)
 {
     QLabel *status = m_engineStatus[size_t(engine)];
     status->setText(text);
-    // A screen reader reads the line as the eye does, "Alta Vista: Connection refused.", and hears each change.
-    const QString line = m_engineTitle[size_t(engine)]->text() + QLatin1Char(' ') + text;
-    if (line == status->accessibleName())
-        return;
-    status->setAccessibleName(line);
-    QAccessibleEvent changed(status, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    // A screen reader reads the line as the eye does, "Alta Vista: Connection refused.", and hears each change
+    // once: the new name is its one announcement (a label with a name of its own tells nothing of its text).
+    status->setAccessibleName(m_engineTitle[size_t(engine)]->text() + QLatin1Char(' ') + text);
 }
 
 void Form1::Minimize() { showMinimized(); }
@@ -293,6 +297,7 @@ void Form1::OpenProgress()
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     else
         m_parse->show();
+    ScreenReaderEvents::Announce(m_parse, kPreparingResults);
 }
 
 int Form1::ProgressValue() const { return m_parse ? m_parse->Value() : 100; }
@@ -311,4 +316,8 @@ void Form1::CloseProgress()
     }
 }
 
-bool Form1::OpenDocument(const QString &path) { return ::OpenDocument(path); }
+void Form1::OpenDocument(const QString &path, std::function<void(bool shown)> answered)
+{
+    ScreenReaderEvents::Announce(this, kOpeningResults);
+    ::OpenDocument(path, this, std::move(answered));
+}

@@ -37,6 +37,7 @@ public:
     bool EngineSelected(int engine) const override;
     bool ModeSelected(SearchMode mode) const override;
     int CollectionIndex() const override;
+    int ResultOrderIndex() const override;
     bool AutoMinimize() const override;
     void SetCaption(const QString &caption) override;
     void EnableFind(bool enabled) override;
@@ -53,7 +54,7 @@ public:
     int ProgressValue() const override;
     void SetProgress(int percent) override;
     void CloseProgress() override;
-    bool OpenDocument(const QString &path) override;
+    void OpenDocument(const QString &path, std::function<void(bool shown)> answered) override;
 
 private slots:
     void on_cmdMinimize_clicked();

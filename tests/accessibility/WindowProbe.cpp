@@ -5,6 +5,7 @@
 //   box TEXT        a message box, shown after the answer    about   the About window
 //   progress N      the progress window at N percent          no-engines   every engine unchecked
 //   help NAME       F1 on the control NAME (enabled, on its tab, given the focus)
+//   open            the hand-off: the progress window closes, the results page goes to the browser
 #include "support/TestSupport.h"
 
 #include "base/state/SearchState.h"
@@ -51,6 +52,9 @@ void Run(Form1 &form, const QString &line)
         control->setEnabled(true);
         control->setFocus(Qt::TabFocusReason);
         ContextHelp::ShowFocusedTopic();
+    } else if (command == QLatin1String("open")) {
+        form.CloseProgress();
+        form.OpenDocument(QStringLiteral("result.htm"), [](bool) {});
     } else if (command == QLatin1String("no-engines")) {
         for (const EngineRow &row : EngineTable())
             form.findChild<QCheckBox *>(QLatin1String(row.window.checkBox))->setChecked(false);

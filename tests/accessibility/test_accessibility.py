@@ -5,12 +5,10 @@ on the first failure."""
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
 from gi.repository import GLib
 
-DEADLINE = 30.0  # seconds; only a failure ever waits this long
 INTERACTIVE = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_COMBO_BOX,
                pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU,
                pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_PROGRESS_BAR}
@@ -20,26 +18,28 @@ events = []
 
 def record(event):
     try:
-        events.append((event.type, event.source.name, event.source.getRoleName()))
+        said = event.any_data if event.type == 'object:announcement' else None
+        events.append((event.type, event.source.name, event.source.getRoleName(), said))
     except Exception:  # the source may be gone already
         pass
 
 
-def pump():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
+def heard(kind, name=None, said=None):
+    """The events of `kind` heard so far (from a source named `name`, saying `said`)."""
+    return [e for e in events if e[0] == kind and (name is None or e[1] == name) and (said is None or e[3] == said)]
 
 
 def wait_for(what, condition):
-    end = time.monotonic() + DEADLINE
-    while time.monotonic() < end:
-        pump()
+    """Waits until `condition` holds, testing it after every event that arrives and at each tick of a slow timer
+    (for what no event announces, such as an application joining the bus). CTest's timeout is the one bound; the
+    line printed first says what a run that reached it was waiting for."""
+    print('waiting for ' + what, flush=True)
+    context = GLib.MainContext.default()
+    while True:
         found = condition()
         if found:
             return found
-        time.sleep(0.05)
-    fail('timed out waiting for ' + what)
+        context.iteration(True)
 
 
 def fail(message):
@@ -118,7 +118,12 @@ def find(root, role, name):
 def main():
     probe = sys.argv[1]
     tree_file = sys.argv[2] if len(sys.argv) > 2 else None
-    env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_ACCESSIBILITY='1')
+    # The screen-reader flag, set as Orca sets it when it starts.
+    subprocess.run(['gdbus', 'call', '--session', '--dest', 'org.a11y.Bus', '--object-path', '/org/a11y/bus',
+                    '--method', 'org.freedesktop.DBus.Properties.Set', 'org.a11y.Status', 'ScreenReaderEnabled',
+                    '<true>'], check=True, stdout=subprocess.DEVNULL)
+    env = dict(os.environ, QT_QPA_PLATFORM='xcb')
+    env.pop('QT_LINUX_ACCESSIBILITY_ALWAYS_ON', None)
     program = subprocess.Popen([probe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
 
     def send(command):
@@ -127,9 +132,11 @@ def main():
         if program.stdout.readline().strip() != 'ok':
             fail('the window did not take "%s"' % command)
 
+    GLib.timeout_add(100, lambda: True)  # the slow tick of wait_for
     try:
         pyatspi.Registry.registerEventListener(record, 'object:property-change:accessible-name',
-                                               'object:property-change:accessible-value', 'object:value-changed')
+                                               'object:property-change:accessible-value', 'object:value-changed',
+                                               'object:announcement')
         app = wait_for('the window on the accessibility bus', application)
         frame = wait_for('the main window', lambda: find(app, pyatspi.ROLE_FRAME, 'Trawlix'))
         query = wait_for('the focus in the query box', lambda: next((n for n, _ in walk(frame) if n.getRole() ==
@@ -163,20 +170,25 @@ def main():
         links = next((n for n, _ in walk(frame) if n.name == 'Total Links Found' and value_of(n) is not None), None)
         check(remaining is not None and links is not None, 'the counters with their numbers are "Remaining Time", "Total Links Found"')
 
-        # Changes are announced as the texts change.
+        # Changes are announced as the texts change, each once: a later change of another line is the fence after
+        # which every event of the first has arrived.
+        name_change = 'object:property-change:accessible-name'
         send('status 0 Connection refused.')
-        wait_for('the status change announced', lambda: ('object:property-change:accessible-name',
-                 'Alta Vista: Connection refused.', 'label') in events)
-        check(True, 'a status change is announced as "Alta Vista: Connection refused."')
+        send('status 1 Host found...')
+        wait_for('the status changes announced', lambda: heard(name_change, 'Excite: Host found...'))
+        check(len(heard(name_change, 'Alta Vista: Connection refused.')) == 1,
+              'a status change is announced once as "Alta Vista: Connection refused." (heard %d times)'
+              % len(heard(name_change, 'Alta Vista: Connection refused.')))
         for command, counter, number in [('time 42', remaining, 42), ('links 17', links, 17)]:
             del events[:]
             send(command)
-            wait_for('the new number announced', lambda: any(e[1] == counter.name and 'value' in e[0] for e in events))
-            check(value_of(counter) == number, '"%s" announces its new value %d (reads %s)'
+            wait_for('the new number announced', lambda: heard('object:value-changed', counter.name))
+            check(value_of(counter) == number, '"%s" is heard changing to %d (reads %s)'
                   % (counter.name, number, value_of(counter)))
         send('time ')
         send('links ')
         send('status 0 Waiting.')
+        send('status 1 Waiting.')
 
         # Enter in the query box starts the search; with no engine it ends in "No links found!".
         send('no-engines')
@@ -194,8 +206,15 @@ def main():
         subprocess.run(['xdotool', 'key', 'Return'], check=True)
         wait_for('the window back to idle', lambda: find(app, pyatspi.ROLE_FRAME, 'Trawlix'))
         check(True, 'Enter on the box closes it and the window is idle again')
+        # The results build and the hand-off say what is happening, whatever has the focus.
+        for command, said in [('progress 0', 'Please wait while Trawlix prepares your search results.'),
+                              ('open', 'Opening the results page in your browser.')]:
+            del events[:]
+            send(command)
+            wait_for('the announcement "%s"' % said, lambda: heard('object:announcement', said=said))
+            check(True, 'announced: "%s"' % said)
         send('quit')
-        program.wait(timeout=DEADLINE)
+        program.wait()
         print('All accessibility checks passed')
     finally:
         if program.poll() is None:

@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
                 out << name << ' ' << Ask(network, engine) << '\n';
         }
         if (command == QLatin1String("save"))
-            out << (SaveOptions(false, argument, {true, true, true, true, true}, 0) ? "saved" : "failed") << '\n';
+            out << (SaveOptions(false, argument, {true, true, true, true, true}, 0, 0) ? "saved" : "failed") << '\n';
         else if (command == QLatin1String("load"))
             out << LoadSavedOptions().timeLimit << '\n';
         else if (command == QLatin1String("env"))

@@ -20,6 +20,7 @@ struct ScriptedWindow : SearchWindow {
     std::array<bool, EngineCount> engines{true, true, true, true, true};
     SearchMode mode = SearchMode::All;
     int collection = 0;
+    int resultOrder = 0; // ResultOrder
     bool autoMinimize = false;
 
     // What was shown
@@ -40,6 +41,7 @@ struct ScriptedWindow : SearchWindow {
     bool EngineSelected(int engine) const override { return engines[size_t(engine)]; }
     bool ModeSelected(SearchMode m) const override { return m == mode; }
     int CollectionIndex() const override { return collection; }
+    int ResultOrderIndex() const override { return resultOrder; }
     bool AutoMinimize() const override { return autoMinimize; }
     void SetCaption(const QString &text) override { caption = text; }
     void EnableFind(bool enabled) override { findEnabled = enabled; }
@@ -68,10 +70,10 @@ struct ScriptedWindow : SearchWindow {
     int ProgressValue() const override { return progress; }
     void SetProgress(int percent) override { progress = percent; }
     void CloseProgress() override { ++progressClosed; }
-    bool OpenDocument(const QString &path) override
+    void OpenDocument(const QString &path, std::function<void(bool shown)> answered) override
     {
         opened << path;
-        return openSucceeds;
+        answered(openSucceeds);
     }
 };
 

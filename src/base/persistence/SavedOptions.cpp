@@ -34,11 +34,14 @@ SavedOptions LoadSavedOptions(const std::function<void()> &pace)
     const std::optional<int> collection = ConvertToInt16(read(QStringLiteral("Collection"), QStringLiteral("0")));
     if (collection && (*collection == 0 || *collection == 1))
         options.collection = collection;
+    const std::optional<int> order = ConvertToInt16(read(QStringLiteral("ResultOrder"), QStringLiteral("0")));
+    if (order && (*order == 0 || *order == 1))
+        options.resultOrder = order;
     return options;
 }
 
 bool SaveOptions(bool autoMinimize, const QString &timeLimit, const std::array<bool, EngineCount> &engines,
-                 int collection, const std::function<void()> &pace, QString *failure)
+                 int collection, int resultOrder, const std::function<void()> &pace, QString *failure)
 {
     SettingsStore::Values values = {
         {QStringLiteral("AutoMinimize"), CheckText(autoMinimize)},
@@ -48,6 +51,7 @@ bool SaveOptions(bool autoMinimize, const QString &timeLimit, const std::array<b
         values.append({QLatin1String(EngineTable()[size_t(engine)].settingsKey.written),
                        CheckText(engines[size_t(engine)])});
     values.append({QStringLiteral("Collection"), QString::number(collection)});
-    // All eight in one write: another window saving at the same time leaves its whole set or this one.
+    values.append({QStringLiteral("ResultOrder"), QString::number(resultOrder)});
+    // All in one write: another window saving at the same time leaves its whole set or this one.
     return SettingsStore::WriteSection(kSection, values, pace, failure);
 }

@@ -7,9 +7,11 @@
 #include "base/files/TextFile.h"
 #include "base/results/AnswerCharset.h"
 #include "base/results/AnswerScan.h"
+#include "base/results/ResultOrder.h"
 #include "base/results/ResultsPage.h"
 
 #include <QDir>
+#include <QPointer>
 
 namespace {
 // Twice the transfer's cap on an answer: a larger response file was not written by a transfer, and only its
@@ -47,8 +49,22 @@ void ResultsBuild::BuildResults()
     // closed, no later result can change it.
     const auto goOn = [&] { return !m_abandoned && page.Failure().isEmpty() && !state.PageClosed; };
 
+    const bool bestFirst = m_window.ResultOrderIndex() == int(ResultOrder::BestFirst);
+    if (bestFirst) {
+        // Every answer is read before the first result is written.
+        QList<QByteArray> charsets;
+        const QList<QList<ResultEntry>> perEngine = ReadAnswers(goOn, charsets);
+        for (const OrderedResult &result : BestFirst(perEngine)) {
+            if (!goOn())
+                break;
+            ResultEntry entry = result.entry;
+            page.SetAnswerCharset(charsets[result.from]);
+            page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine, gauge);
+            Yield();
+        }
+    }
     for (int engine : kResultsOrder) {
-        if (!goOn())
+        if (bestFirst || !goOn())
             break;
         const EngineRow &row = EngineTable()[size_t(engine)];
         const QString path = ProgramPath(QLatin1String(row.responseFile.read));
@@ -81,13 +97,46 @@ void ResultsBuild::BuildResults()
     HandOff();
 }
 
+// Each engine's results, kept for ordering, in the order the answers are read; `charsets` gets each answer's.
+QList<QList<ResultEntry>> ResultsBuild::ReadAnswers(const std::function<bool()> &goOn, QList<QByteArray> &charsets)
+{
+    QList<QList<ResultEntry>> perEngine;
+    for (int engine : kResultsOrder) {
+        const EngineRow &row = EngineTable()[size_t(engine)];
+        const QString path = ProgramPath(QLatin1String(row.responseFile.read));
+        KeptResults kept;
+        charsets.append(QByteArray());
+        if (goOn() && FileExists(path)) {
+            const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes));
+            charsets.last() = AnswerCharset(m_answerCharset(engine), text.bytes());
+            ScanAnswerViews(
+                text, row, [this] { return Collection(qMax(0, m_window.CollectionIndex())); },
+                [&](ResultEntry &entry) {
+                    const bool more = goOn() && kept.Keep(entry);
+                    Yield();
+                    return more;
+                });
+        }
+        perEngine.append(kept.results());
+    }
+    return perEngine;
+}
+
 void ResultsBuild::HandOff()
 {
     m_window.CloseProgress();
-    // A build that wrote no result leaves no page, and a page that does not exist is not handed on.
-    if (FileExists(ResultsPagePath()) && !m_window.OpenDocument(ResultsPagePath()))
-        m_window.Ask({QStringLiteral("The results page could not be opened in a browser. It is saved as\n%1")
-                          .arg(QDir::toNativeSeparators(ResultsPagePath())),
-                      BoxButtons::Ok, BoxIcon::Exclamation});
+    // A build that wrote no result leaves no page, and a page that does not exist is not handed on. The window
+    // goes idle at once; the desktop's answer may come later, and when no browser showed the page a box names it.
+    const QString page = ResultsPagePath();
+    if (FileExists(page)) {
+        const QPointer<ResultsBuild> alive(this);
+        m_window.OpenDocument(page, [alive, page](bool shown) {
+            if (shown || !alive || alive->m_abandoned)
+                return;
+            alive->m_window.Ask({QStringLiteral("The results page could not be opened in a browser. It is saved as\n%1")
+                                     .arg(QDir::toNativeSeparators(page)),
+                                 BoxButtons::Ok, BoxIcon::Exclamation});
+        });
+    }
     ResetSearch();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/results/ResultEntry.h"
 #include "base/run/SearchWindow.h"
 #include "base/state/SearchState.h"
 
@@ -22,6 +23,7 @@ public:
     void Abandon() { m_abandoned = true; }
 
 private:
+    QList<QList<ResultEntry>> ReadAnswers(const std::function<bool()> &goOn, QList<QByteArray> &charsets);
     void HandOff();
     void ResetSearch() { m_resetSearch(); }
 

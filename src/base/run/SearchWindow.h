@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // What a search run needs of the main window. The options are read from the controls at the moment they are
 // needed, so a change during a search takes effect where it did on the window itself.
 class SearchWindow {
@@ -18,6 +20,8 @@ public:
     virtual bool EngineSelected(int engine) const = 0;
     virtual bool ModeSelected(SearchMode mode) const = 0;
     virtual int CollectionIndex() const = 0;
+    // The merged page's order (ResultOrder) as the Options tab shows it.
+    virtual int ResultOrderIndex() const = 0;
     virtual bool AutoMinimize() const = 0;
 
     // What the window shows.
@@ -40,6 +44,7 @@ public:
     virtual int ProgressValue() const = 0;
     virtual void SetProgress(int percent) = 0;
     virtual void CloseProgress() = 0;
-    // Hands the results page to the program the desktop associates with it; false when that failed.
-    virtual bool OpenDocument(const QString &path) = 0;
+    // Hands the results page to the program the desktop associates with it. `answered(shown)` follows once the
+    // desktop has answered, at once or later: false when no program showed the page.
+    virtual void OpenDocument(const QString &path, std::function<void(bool shown)> answered) = 0;
 };
