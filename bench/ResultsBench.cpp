@@ -64,6 +64,48 @@ void ManyOrdinary()
         WriteAnswer(engine, page);
     }
 }
+
+// What one hostile answer is made to spend of the build's shared bounds.
+enum class Spends { Sanitizing, PageSize, DuplicateWork };
+
+// One hostile Infoseek answer, up to the transfer's cap, made to spend one bound, beside four ordinary answers of
+// 200 results each, which must all reach the page.
+void OneAnswerSpends(Spends what)
+{
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        QByteArray page;
+        for (int i = 0; engine == Infoseek ? page.size() < kAnswerCap - 8192 : i < 200; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            if (engine != Infoseek)
+                page += AnswerBlock(engine, false, {"http://ordinary" + QByteArray::number(engine) + ".example/" + n,
+                                                    "Result " + n, "A description of the page.", 50});
+            else if (what == Spends::Sanitizing) // overlapping markers in titles of 4 KB
+                page += AnswerBlock(engine, false, {"http://soup.example/" + n, QByteArray("<b><a href=").repeated(370),
+                                                    "d", 10});
+            else if (what == Spends::PageSize) // many tiny results
+                page += AnswerBlock(engine, false, {"http://t/" + n, "t", "d", 10});
+            else // addresses whose every sampled group stands on the page many times
+                page += AnswerBlock(engine, false, {"http://" + QByteArray("aaaaaaaa").repeated(200) + n
+                                                        + QByteArray("aaaaaaaa").repeated(200), "t", "d", 10});
+        }
+        WriteAnswer(engine, page);
+    }
+}
+
+void MeasureOneAnswer(const QByteArray &what, ResultsBuild &run, SearchState &state, const qint64 &openedAt,
+                      const QElapsedTimer &clock)
+{
+    const BuildFigures build = MeasureBuild(run, state, openedAt, clock);
+    const QByteArray page = ReadFileBytes(PagePath());
+    qsizetype others = 0;
+    for (const char *engine : {"Excite", "Alta Vista", "Lycos", "Magellan"})
+        others += page.count(QByteArray(", Engine: ") + engine + ")");
+    Row(what + ": time to the page", build.toHandOffMs, "ms", "under 3 s");
+    Row(what + ": peak memory", build.peakMiB, "MiB", "under 300 MB");
+    Row(what + ": its own results on the page", double(build.results - others), "");
+    Row(what + ": the other engines' results on the page", double(others), "", "all 800");
+    Row(what + ": longest stretch without an event pass", build.stretchMs, "ms", "under 50 ms");
+}
 } // namespace
 
 void WriteAnswer(int engine, const QByteArray &bytes)
@@ -113,6 +155,13 @@ bool RunResultsBench(ResultsBuild &run, SearchState &state, const qint64 &opened
     RemoveAnswers();
     ManyOrdinary();
     Measure("5 x 20,000 ordinary results", run, state, openedAt, clock, "");
+    RemoveAnswers();
+    OneAnswerSpends(Spends::Sanitizing);
+    MeasureOneAnswer("hostile: one answer spends the sanitizing", run, state, openedAt, clock);
+    OneAnswerSpends(Spends::PageSize);
+    MeasureOneAnswer("hostile: one answer spends the page's size", run, state, openedAt, clock);
+    OneAnswerSpends(Spends::DuplicateWork);
+    MeasureOneAnswer("hostile: one answer spends the duplicate test", run, state, openedAt, clock);
     RemoveAnswers();
     return arguments.contains(QStringLiteral("--results"));
 }

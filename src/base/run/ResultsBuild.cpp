@@ -11,6 +11,8 @@
 
 #include <QDir>
 
+#include <vector>
+
 namespace {
 // Twice the transfer's cap on an answer: a larger response file was not written by a transfer, and only its
 // beginning is read, so memory stays bounded whatever lies in the Queries folder.
@@ -47,21 +49,26 @@ void ResultsBuild::BuildResults()
     // closed, no later result can change it.
     const auto goOn = [&] { return !m_abandoned && page.Failure().isEmpty() && !state.PageClosed; };
 
+    // The answers that are there share the page's bounds; one that spends its share loses only its own results.
+    std::vector<int> answers;
     for (int engine : kResultsOrder) {
+        if (FileExists(ProgramPath(QLatin1String(EngineTable()[size_t(engine)].responseFile.read))))
+            answers.push_back(engine);
+    }
+    for (size_t i = 0; i < answers.size(); ++i) {
         if (!goOn())
             break;
+        const int engine = answers[i];
         const EngineRow &row = EngineTable()[size_t(engine)];
         const QString path = ProgramPath(QLatin1String(row.responseFile.read));
-        if (!FileExists(path))
-            continue;
         const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes));
         // Fields are written in UTF-8, decoded from the charset the answer came in.
-        page.SetAnswerCharset(AnswerCharset(m_answerCharset(engine), text.bytes()));
+        page.BeginAnswer(AnswerCharset(m_answerCharset(engine), text.bytes()), int(answers.size() - i));
         // The collection is read anew after every yield: a change takes effect at the next rule.
         ScanAnswerViews(
             text, row, [this] { return Collection(qMax(0, m_window.CollectionIndex())); },
             [&](ResultEntry &entry) {
-                if (!goOn())
+                if (!goOn() || page.AnswerCut())
                     return false;
                 page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine, gauge);
                 Yield();
