@@ -928,7 +928,8 @@ private slots:
         for (const int engine : kResultsOrder) {
             QList<AnswerResult> results;
             for (int i = 0; i < kOrdinary; ++i)
-                results << AnswerResult{OrdinaryUrl(engine, i), "Title " + QByteArray::number(i), "words", 50};
+                results << AnswerResult{OrdinaryUrl(engine, i), "Title " + QByteArray::number(i),
+                                        QByteArray("Some <b>words</b> of a description. ").repeated(6), 50};
             folder->writeProgramFile(EngineTable()[size_t(engine)].responseFile.read,
                                      engine == hostile ? SpendingAnswer(engine, Spends(spends))
                                                        : AnswerPage(engine, false, results));
