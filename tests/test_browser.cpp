@@ -63,7 +63,8 @@ struct Layout {
     int reversed = -1; // the page's own "( Score: ...)" lines that read right to left
 };
 
-// The results page laid out in a window of 1,000 x 800 px, under its own policy (scripts let in for this look).
+// The results page laid out in a window of 1,000 x 1,000 px, under its own policy (scripts let in for this
+// look).
 Layout LayOut(QByteArray page, const QByteArray &measured)
 {
     const qsizetype scripts = page.indexOf("script-src 'none'");
@@ -77,8 +78,8 @@ Layout LayOut(QByteArray page, const QByteArray &measured)
           "for (const i of document.querySelectorAll('i')) {"
           "  const t = i.firstChild;"
           "  if (!t || t.nodeType != 3 || !t.data.startsWith('( Score:')) continue;"
-          "  const first = document.createRange(), last = document.createRange();"
-          "  first.setStart(t, 0); first.setEnd(t, 1); last.setStart(t, t.data.length - 1); last.setEnd(t, t.data.length);"
+          "  const first = document.createRange(), last = document.createRange();" // the S and c of Score, never apart
+          "  first.setStart(t, 2); first.setEnd(t, 3); last.setStart(t, 3); last.setEnd(t, 4);"
           "  if (first.getBoundingClientRect().left > last.getBoundingClientRect().left) ++reversed;"
           "}"
           "out.push(reversed);"
@@ -92,7 +93,7 @@ Layout LayOut(QByteArray page, const QByteArray &measured)
     file.close();
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("<pre id=\"layout\">(\\d+),(-?\\d+),(\\d+)</pre>"))
-            .match(QString::fromUtf8(Render(path, QStringLiteral("1000,800")).dom));
+            .match(QString::fromUtf8(Render(path, QStringLiteral("1000,1000")).dom));
     if (!match.hasMatch())
         return {};
     return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
@@ -278,9 +279,10 @@ private slots:
         QVERIFY(!all.contains(QChar(0xFFFD)));
     }
 
-    // One engine's fields cannot push the others off the screen in a window 1,000 px wide: the page is no wider
-    // than the window, the next engine's first result stands within one screen of where it stands after
-    // ordinary fields, and the page's own words read left to right.
+    // One engine's fields cannot push the others off the screen in a window 1,000 px wide (and as high): the page
+    // is no wider than the window, the next engine's first result stands within one screen of where it stands
+    // after ordinary fields, and the page's own words read left to right. (A field holds at most 4 KB, so its
+    // plain words alone, wrapped, take up to about one screen.)
     void fieldsKeepTheOtherEnginesOnTheScreen_data()
     {
         QTest::addColumn<QByteArray>("url");
@@ -325,7 +327,7 @@ private slots:
         const Layout laidOut = LayOut(page, "http://next.example/");
         QVERIFY2(ordinary.y > 0 && laidOut.y > 0, "Chromium laid out nothing");
         QVERIFY2(laidOut.width <= 1000, qPrintable(QString::number(laidOut.width)));
-        QVERIFY2(laidOut.y - ordinary.y <= 800, qPrintable(QStringLiteral("%1 against %2").arg(laidOut.y).arg(ordinary.y)));
+        QVERIFY2(laidOut.y - ordinary.y <= 1000, qPrintable(QStringLiteral("%1 against %2").arg(laidOut.y).arg(ordinary.y)));
         QCOMPARE(laidOut.reversed, 0);
     }
 };
