@@ -297,7 +297,7 @@ private slots:
         const QByteArray amps = QByteArray("&amp;").repeated(800);
         QTest::newRow("800 &amp; per field") << url + "?" + amps << amps << amps;
         QTest::newRow("127 nested big") << url << QByteArray("<big>").repeated(127) + "Big" << QByteArray("D");
-        QTest::newRow("127 nested sup and big") << url << QByteArray("<sup><big>").repeated(63) + "Up" << QByteArray("D");
+        QTest::newRow("126 nested big and sup") << url << QByteArray("<big><big><sup>").repeated(42) + "Up" << QByteArray("D");
         QTest::newRow("127 line breaks in title and description")
             << url << "a" + QByteArray("<br>").repeated(127) + "b" << "a" + QByteArray("<br>").repeated(127) + "b";
         QTest::newRow("line breaks between letters") << url << QByteArray("x<br>").repeated(127) << QByteArray("y<br>").repeated(127);
