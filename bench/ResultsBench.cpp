@@ -66,7 +66,7 @@ void ManyOrdinary()
 }
 
 // What one hostile answer is made to spend of the build's shared bounds.
-enum class Spends { Sanitizing, PageSize, DuplicateWork };
+enum class Spends { Sanitizing, PageSize, DuplicateWork, Results };
 
 // One hostile Infoseek answer, up to the transfer's cap, made to spend one bound, beside four ordinary answers of
 // 200 results each, which must all reach the page.
@@ -82,8 +82,10 @@ void OneAnswerSpends(Spends what)
             else if (what == Spends::Sanitizing) // overlapping markers in titles of 4 KB
                 page += AnswerBlock(engine, false, {"http://soup.example/" + n, QByteArray("<b><a href=").repeated(370),
                                                     "d", 10});
-            else if (what == Spends::PageSize) // many tiny results
-                page += AnswerBlock(engine, false, {"http://t/" + n, "t", "d", 10});
+            else if (what == Spends::PageSize) // many small results, more than the page holds
+                page += AnswerBlock(engine, false, {"http://tiny.example/" + QByteArray(40, 'p') + n, "t", "d", 10});
+            else if (what == Spends::Results) // cheap duplicates, one after the other
+                page += AnswerBlock(engine, false, {"", "t", "d", 10});
             else // addresses whose every sampled group stands on the page many times
                 page += AnswerBlock(engine, false, {"http://" + QByteArray("aaaaaaaa").repeated(200) + n
                                                         + QByteArray("aaaaaaaa").repeated(200), "t", "d", 10});
@@ -162,6 +164,8 @@ bool RunResultsBench(ResultsBuild &run, SearchState &state, const qint64 &opened
     MeasureOneAnswer("hostile: one answer spends the page's size", run, state, openedAt, clock);
     OneAnswerSpends(Spends::DuplicateWork);
     MeasureOneAnswer("hostile: one answer spends the duplicate test", run, state, openedAt, clock);
+    OneAnswerSpends(Spends::Results);
+    MeasureOneAnswer("hostile: one answer spends the results", run, state, openedAt, clock);
     RemoveAnswers();
     return arguments.contains(QStringLiteral("--results"));
 }

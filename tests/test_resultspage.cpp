@@ -105,7 +105,7 @@ struct PageRun {
 };
 
 // Answers made to spend each of the build's bounds, as hostile engines wrote them, each under the transfer's cap.
-enum class Spends { Sanitizing, NestedTags, PageSize, DuplicateWork };
+enum class Spends { Sanitizing, NestedTags, PageSize, DuplicateWork, Results };
 
 QByteArray SpendingAnswer(int engine, Spends what)
 {
@@ -124,6 +124,9 @@ QByteArray SpendingAnswer(int engine, Spends what)
             break;
         case Spends::PageSize: // many tiny results
             page += AnswerBlock(engine, false, {"http://t/" + n, "t", "d", 10});
+            break;
+        case Spends::Results: // cheap duplicates, many more than the page could hold
+            page += AnswerBlock(engine, false, {"", "t", "d", 10});
             break;
         case Spends::DuplicateWork: // addresses whose every sampled group is on the page many times
             page += AnswerBlock(engine, false, {"http://" + QByteArray("aaaaaaaa").repeated(200) + n
@@ -917,6 +920,7 @@ private slots:
             QTest::newRow((engine + ": nested tags").constData()) << hostile << int(Spends::NestedTags);
             QTest::newRow((engine + ": page size").constData()) << hostile << int(Spends::PageSize);
             QTest::newRow((engine + ": duplicate work").constData()) << hostile << int(Spends::DuplicateWork);
+            QTest::newRow((engine + ": results").constData()) << hostile << int(Spends::Results);
         }
     }
     void oneAnswerLeavesTheOthersWritten()
@@ -963,12 +967,13 @@ private slots:
     // to come; what it does not spend goes on.
     void sharesOfTheBounds()
     {
-        AnswerShares shares({500, 50, 5});
+        AnswerShares shares({500, 50, 5, 10});
         QCOMPARE(shares.Share().pageBytes, qint64(500)); // one answer until told otherwise
         shares.BeginAnswer(5);
         QCOMPARE(shares.Share().pageBytes, qint64(100));
         QCOMPARE(shares.Share().duplicateWork, qint64(10));
         QCOMPARE(shares.Share().sanitizeWork, qint64(1));
+        QCOMPARE(shares.Share().results, qint64(2));
         QVERIFY(shares.MoreToCome());
         shares.Share().pageBytes = 0; // all spent
         shares.BeginAnswer(4);

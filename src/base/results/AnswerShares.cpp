@@ -4,7 +4,7 @@ void AnswerShares::BeginAnswer(int answersLeft)
 {
     m_answersLeft = qMax(1, answersLeft);
     // What the answer before left over goes back, then this answer takes its part.
-    for (auto field : {&Bounds::pageBytes, &Bounds::duplicateWork, &Bounds::sanitizeWork}) {
+    for (auto field : {&Bounds::pageBytes, &Bounds::duplicateWork, &Bounds::sanitizeWork, &Bounds::results}) {
         m_left.*field += qMax<qint64>(0, m_share.*field);
         m_share.*field = m_left.*field / m_answersLeft;
         m_left.*field -= m_share.*field;

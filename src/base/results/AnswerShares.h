@@ -14,6 +14,7 @@ public:
         qint64 pageBytes;     // bytes written to the results page
         qint64 duplicateWork; // the duplicate test's work (PageText::Contains)
         qint64 sanitizeWork;  // parsing fields (MarkupCost)
+        qint64 results;       // results taken: each brings its cuts, its checks and its yields
     };
 
     // Until the first answer begins, all of `whole` is one share.
@@ -29,7 +30,7 @@ public:
     bool MoreToCome() const { return m_answersLeft > 1; }
 
 private:
-    Bounds m_left{0, 0, 0}; // not yet given to an answer
+    Bounds m_left{0, 0, 0, 0}; // not yet given to an answer
     Bounds m_share;
     int m_answersLeft = 1;
 };

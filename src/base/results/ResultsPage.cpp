@@ -56,9 +56,10 @@ QByteArray Lines(std::initializer_list<QByteArray> lines)
 
 QString ResultsPagePath() { return ProgramPath(QStringLiteral("\\queries\\result.htm")); }
 
-ResultsPage::ResultsPage(QString path, qint64 maxPageBytes, qint64 maxDuplicateWork, qint64 maxSanitizeWork)
+ResultsPage::ResultsPage(QString path, qint64 maxPageBytes, qint64 maxDuplicateWork, qint64 maxSanitizeWork,
+                         qint64 maxResults)
     : m_path(std::move(path)), m_maxPageBytes(maxPageBytes),
-      m_shares({maxPageBytes, maxDuplicateWork, maxSanitizeWork}), m_text(maxPageBytes),
+      m_shares({maxPageBytes, maxDuplicateWork, maxSanitizeWork, maxResults}), m_text(maxPageBytes),
       m_decoder(std::make_unique<FieldDecoder>())
 {
 }
@@ -215,6 +216,10 @@ bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QBy
 {
     if (state.PageClosed || m_answerCut)
         return true;
+    if (--m_shares.Share().results < 0) {
+        LeaveOutTheRest(state, engine);
+        return true;
+    }
     if (EqualsCaseless(title, "tips") || EqualsCaseless(title, "about infoseek"))
         return true;
     ++state.ResultNumber; // before the duplicate test: a duplicate uses up a number

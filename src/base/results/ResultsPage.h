@@ -26,8 +26,8 @@ QString ResultsPagePath();
 // The page is UTF-8 (its first line says so): each field is decoded from its answer's charset (AnswerCharset).
 //
 // The fields come from hostile answers, so the page has bounds: each field is made safe to stand in its place
-// (FieldSanitizer), the page stops growing at kMaxPageBytes, the duplicate test stops after kMaxDuplicateWork
-// and the sanitizing after kMaxSanitizeWork. The answers share these bounds (AnswerShares): an answer that
+// (FieldSanitizer), the page stops growing at kMaxPageBytes, the duplicate test stops after kMaxDuplicateWork,
+// the sanitizing after kMaxSanitizeWork and the build after kMaxResults results. The answers share these bounds (AnswerShares): an answer that
 // reaches its share loses only its own remaining results, and one line on the page says whose were left out.
 // Once no answer is to come after it, the page counts as closed.
 class ResultsPage {
@@ -41,6 +41,9 @@ public:
     // About half a second of parsing fields (MarkupCost): a page of kMaxPageBytes of ordinary markup fits;
     // 4 KiB fields of tag soup reach it after about 1,300 fields.
     static constexpr qint64 kMaxSanitizeWork = 16'000'000;
+    // Every result costs some 10 microseconds whatever its fields (the cuts, the checks, the yields): about two
+    // seconds. The page holds about 80,000 results; a million markers of cheap duplicates stop here.
+    static constexpr qint64 kMaxResults = 200'000;
 
     // Reads the gauge's value and sets it; the progress window owns the gauge.
     struct Gauge {
@@ -49,7 +52,8 @@ public:
     };
 
     explicit ResultsPage(QString path, qint64 maxPageBytes = kMaxPageBytes,
-                         qint64 maxDuplicateWork = kMaxDuplicateWork, qint64 maxSanitizeWork = kMaxSanitizeWork);
+                         qint64 maxDuplicateWork = kMaxDuplicateWork, qint64 maxSanitizeWork = kMaxSanitizeWork,
+                         qint64 maxResults = kMaxResults);
     ~ResultsPage();
 
     // The charset of the answer whose results come next (windows-1252 until set).
