@@ -2,8 +2,8 @@
 
 #include "base/core/Yield.h"
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringDecoder>
 
 #include <uchardet/uchardet.h>
@@ -100,8 +100,8 @@ bool Plausible(const QByteArray &charset, const QByteArray &answer)
         const QChar::Category category = QChar::category(c);
         const QChar::Script script = QChar::script(c);
         const bool foreignInLatinWord = (QChar::isLetter(c) || QChar::isMark(c)) && script != QChar::Script_Latin
-            && script != QChar::Script_Common && script != QChar::Script_Inherited
-            && (asciiLetter(i - 1) || asciiLetter(i + 1));
+                                        && script != QChar::Script_Common && script != QChar::Script_Inherited
+                                        && (asciiLetter(i - 1) || asciiLetter(i + 1));
         if (c == 0xFFFD || category == QChar::Other_Control || category == QChar::Other_NotAssigned
             || category == QChar::Other_PrivateUse || category == QChar::Symbol_Modifier || foreignInLatinWord)
             ++implausible;
@@ -217,7 +217,8 @@ FieldDecoder::FieldDecoder(const QByteArray &charset)
     for (int c = 1; c < 0x80; ++c)
         ascii += char(c);
     // The shifts of ISO-2022 (to JIS X 0208, to KS C 5601) and of HZ, around two 7-bit bytes.
-    for (const QByteArray &probe : {ascii, QByteArray("\x1b$B!!\x1b(B"), QByteArray("\x1b$)C\x0e!!\x0f"), QByteArray("~{!!~}")})
+    for (const QByteArray &probe :
+         {ascii, QByteArray("\x1b$B!!\x1b(B"), QByteArray("\x1b$)C\x0e!!\x0f"), QByteArray("~{!!~}")})
         m_asciiAsItIs = m_asciiAsItIs && Decoded(probe) == probe;
 }
 

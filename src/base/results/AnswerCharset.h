@@ -37,5 +37,5 @@ public:
 private:
     QByteArray m_charset;
     bool m_asciiAsItIs = true; // the charset reads every ASCII byte as itself
-    void *m_converter; // iconv_t; (iconv_t)-1 when none could be opened
+    void *m_converter;         // iconv_t; (iconv_t)-1 when none could be opened
 };

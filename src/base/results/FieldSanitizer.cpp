@@ -233,7 +233,7 @@ private:
     {
         const QByteArray written = Piece(element.original_tag);
         bool allKept = written.size() > 1 && written[0] == '<' && std::isalpha(static_cast<unsigned char>(written[1]))
-            && !HasBidiControl(written);
+                       && !HasBidiControl(written);
         for (unsigned i = 0; i < element.attributes.length && allKept; ++i)
             allKept = AttributeAllowed(allowed, *static_cast<const GumboAttribute *>(element.attributes.data[i]));
         if (allKept) {
@@ -369,14 +369,7 @@ QByteArray SafeText(const QByteArray &text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
+    AppendEscaped(out, text.constData()); // a query typed in the window holds no NUL
     return out + BidiClosers(out);
 }
 

@@ -27,9 +27,9 @@ QString ResultsPagePath();
 //
 // The fields come from hostile answers, so the page has bounds: each field is made safe to stand in its place
 // (FieldSanitizer), the page stops growing at kMaxPageBytes, the duplicate test stops after kMaxDuplicateWork,
-// the sanitizing after kMaxSanitizeWork and the build after kMaxResults results. The answers share these bounds (AnswerShares): an answer that
-// reaches its share loses only its own remaining results, and one line on the page says whose were left out.
-// Once no answer is to come after it, the page counts as closed.
+// the sanitizing after kMaxSanitizeWork and the build after kMaxResults results. The answers share these bounds
+// (AnswerShares): an answer that reaches its share loses only its own remaining results, and one line on the page
+// says whose were left out. Once no answer is to come after it, the page counts as closed.
 class ResultsPage {
 public:
     // Room for about 80,000 results of 200 bytes, far more than anyone reads and far below what fills a disk;
