@@ -107,6 +107,34 @@ struct PageRun {
 // Answers made to spend each of the build's bounds, as hostile engines wrote them, each under the transfer's cap.
 enum class Spends { Sanitizing, NestedTags, PageSize, DuplicateWork, Results };
 
+// An answer of random size (up to the transfer's cap) and shape: the engine's markers, its result blocks with
+// fields of tag soup, long runs, line breaks, common addresses or nothing, and bare bytes, mixed as `seed` says.
+QByteArray RandomAnswer(int engine, quint32 seed)
+{
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffffff; };
+    const QByteArray marker = EngineTable()[size_t(engine)].extraction.markerWeb;
+    const QByteArray pieces[] = {"<b>", "<i>", "</b>", "<br>", "<p>", "<big>", "&amp;", "&#x202E;", "\xe2\x80\xae",
+                                 "<font size=7>", "<a href=", "\"", "\">", "</a>", "%", "<!--", "aaaaaaaa", " ", "w"};
+    const auto field = [&](qsizetype most) {
+        QByteArray out;
+        for (qsizetype n = qsizetype(next()) % most; out.size() < n;)
+            out += pieces[next() % std::size(pieces)];
+        return out;
+    };
+    const qsizetype size = qsizetype(next()) % (7 * 1024 * 1024);
+    QByteArray page;
+    for (int i = 0; page.size() < size; ++i) {
+        switch (next() % 4) {
+        case 0: page += marker.repeated(1 + qsizetype(next()) % 64); break;
+        case 1: page += field(8192); break;
+        default:
+            page += AnswerBlock(engine, false, {"http://r.example/" + field(64) + QByteArray::number(i), field(4096),
+                                                field(4096), int(next() % 100)});
+        }
+    }
+    return page;
+}
+
 QByteArray SpendingAnswer(int engine, Spends what)
 {
     constexpr qsizetype kCap = 7 * 1024 * 1024;
@@ -910,6 +938,7 @@ private slots:
 
     // One engine's answer, whatever it holds, spends only its own share of the build's bounds: every other
     // engine's results are written, in their order, and the note names only the engine whose results were cut.
+    // The answers made to spend one bound reach it; random ones may or may not.
     void oneAnswerLeavesTheOthersWritten_data()
     {
         QTest::addColumn<int>("hostile");
@@ -922,6 +951,8 @@ private slots:
             QTest::newRow((engine + ": duplicate work").constData()) << hostile << int(Spends::DuplicateWork);
             QTest::newRow((engine + ": results").constData()) << hostile << int(Spends::Results);
         }
+        for (const int seed : {1, 2, 3})
+            QTest::newRow(("random " + QByteArray::number(seed)).constData()) << int(Infoseek) << -seed;
     }
     void oneAnswerLeavesTheOthersWritten()
     {
@@ -935,8 +966,9 @@ private slots:
                 results << AnswerResult{OrdinaryUrl(engine, i), "Title " + QByteArray::number(i),
                                         QByteArray("Some <b>words</b> of a description. ").repeated(6), 50};
             folder->writeProgramFile(EngineTable()[size_t(engine)].responseFile.read,
-                                     engine == hostile ? SpendingAnswer(engine, Spends(spends))
-                                                       : AnswerPage(engine, false, results));
+                                     engine != hostile ? AnswerPage(engine, false, results)
+                                     : spends < 0      ? RandomAnswer(engine, quint32(-spends))
+                                                       : SpendingAnswer(engine, Spends(spends)));
         }
         w.state.LinkCount = 10'000'000;
         SetYieldEveryCall(false); // the program's own yield: a pass at every one of many thousand yields is the test's cost
@@ -949,8 +981,8 @@ private slots:
             const QByteArray name = EngineTable()[size_t(engine)].resultsName;
             if (engine == hostile) {
                 const qsizetype note = page.indexOf(ResultsPage::LeftOutLine(name));
-                QVERIFY2(note > last, name.constData()); // the answer did reach its share
-                last = note;
+                QVERIFY2(note > last || spends < 0, name.constData()); // the answer did reach its share
+                last = qMax(last, note);
                 continue;
             }
             QVERIFY2(!page.contains(ResultsPage::LeftOutLine(name)), name.constData());
