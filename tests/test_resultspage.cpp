@@ -786,6 +786,7 @@ private slots:
             "<frameset>", "<li>x<li>y", "<ul><li>", "<h1>x", "<center>", "<form><button>", "<dl><dt>x", "<br></br>",
             "<object><param>", "<template><b>", "<isindex>", "<image>", "<nobr><nobr><nobr>", "<a><p><a>",
             "<font color=red><p>x</font>y", "<b><table><td></b>x",
+            "\xe2\x80\xae", "&#x2067;x", "<b>\xe2\x80\xadx</b>", "\xe2\x81\xa9\xe2\x80\xac\xe2\x80\xab", "<p>&#8238;<br>x",
         };
         // Tag soup made of the allowed and the page's own elements, in random order and nesting.
         const char *const pieces[] = {"<b>", "</b>", "<i>", "</i>", "<font color=red>", "</font>", "<a href=http://e/>",
