@@ -1103,6 +1103,33 @@ private slots:
         QCOMPARE(FieldDecoder(AnswerCharset(declared, answer)).ToUtf8(field), utf8);
     }
 
+    // A detector's guess is taken only when the text reads plausibly in it.
+    void detectorGuesses_data()
+    {
+        QTest::addColumn<QByteArray>("guess");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("plausible");
+        const QByteArray western = "<p>Na\xefve caf\xe9 cr\xe8me, \xfc" "ber den Stra\xdf" "en.</p>";
+        QTest::newRow("Latin-1 as IBM852") << QByteArray("IBM852") << QByteArray("<p>Na\xefve</p>") << false;
+        QTest::newRow("Western as TIS-620") << QByteArray("TIS-620") << western << false;
+        QTest::newRow("Western as windows-1255") << QByteArray("WINDOWS-1255") << western << false;
+        QTest::newRow("Western as windows-1251") << QByteArray("WINDOWS-1251") << western << false;
+        QTest::newRow("Western as windows-1252") << QByteArray("WINDOWS-1252") << western << true;
+        QTest::newRow("Russian as windows-1251") << QByteArray("WINDOWS-1251")
+                                                 << QByteArray("<p>\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0!</p>") << true;
+        QTest::newRow("Hebrew as windows-1255") << QByteArray("WINDOWS-1255") << QByteArray("<p>\xf9\xec\xe5\xed \xf2\xe5\xec\xed</p>") << true;
+        QTest::newRow("Japanese as Shift_JIS") << QByteArray("CP932") << QByteArray("<b>\x93\xfa\x96\x7b\x8c\xea</b>") << true;
+        QTest::newRow("Japanese cut short") << QByteArray("CP932") << QByteArray("<b>\x93\xfa\x96</b>") << false;
+        QTest::newRow("nothing beyond ASCII") << QByteArray("WINDOWS-1252") << QByteArray("plain") << false;
+    }
+    void detectorGuesses()
+    {
+        QFETCH(QByteArray, guess);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, plausible);
+        QCOMPARE(ReadsPlausibly(guess, answer), plausible);
+    }
+
     // A 7-bit answer declared in its header goes through the real build decoded.
     void sevenBitAnswerThroughTheBuild()
     {

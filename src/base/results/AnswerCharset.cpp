@@ -82,9 +82,9 @@ QByteArray DeclaredInPage(const QByteArray &answer)
     return {};
 }
 
-// A detector's guess is checked against the text it reads: no control or unassigned character, no stray
-// accent, and no letter of another script inside a Latin word (Western text read as Thai, Hebrew or IBM852).
-bool Plausible(const QByteArray &charset, const QByteArray &answer)
+} // namespace
+
+bool ReadsPlausibly(const QByteArray &charset, const QByteArray &answer)
 {
     const QList<uint> text = QString::fromUtf8(FieldDecoder(charset).Decoded(answer.left(kPlausibilityBytes))).toUcs4();
     const auto asciiLetter = [&](qsizetype i) {
@@ -109,6 +109,8 @@ bool Plausible(const QByteArray &charset, const QByteArray &answer)
     return others > 0 && implausible * kImplausibleShare <= others;
 }
 
+namespace {
+
 QByteArray Detected(const QByteArray &answer)
 {
     uchardet_t detector = uchardet_new();
@@ -127,7 +129,7 @@ QByteArray Detected(const QByteArray &answer)
         return {}; // nothing beyond ASCII in what it read: the fallback holds for the rest
     // This detector gives no confidence: a guess is taken when the text reads plausibly in it.
     const QByteArray name = CharsetName(found);
-    return !name.isEmpty() && Plausible(name, answer) ? name : QByteArray();
+    return !name.isEmpty() && ReadsPlausibly(name, answer) ? name : QByteArray();
 }
 
 // Appends U+FFFD in UTF-8.

@@ -13,6 +13,10 @@
 // scanned as 8-bit text), and a name iconv does not know counts as none.
 QByteArray AnswerCharset(const QByteArray &declared, const QByteArray &answer);
 
+// Whether a detector's guess reads the answer as text: no control or unassigned character, no stray accent,
+// and no letter of another script inside a Latin word (Western text read as Thai, Hebrew or IBM852).
+bool ReadsPlausibly(const QByteArray &charset, const QByteArray &answer);
+
 // The iconv name for a charset label, or empty when it names none that can be read.
 QByteArray CharsetName(const QByteArray &label);
 
