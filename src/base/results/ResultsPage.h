@@ -41,9 +41,9 @@ public:
     // About half a second of parsing fields (MarkupCost): a page of kMaxPageBytes of ordinary markup fits;
     // 4 KiB fields of tag soup reach it after about 1,300 fields.
     static constexpr qint64 kMaxSanitizeWork = 16'000'000;
-    // Every result costs some 10 microseconds whatever its fields (the cuts, the checks, the yields): about two
-    // seconds. The page holds about 80,000 results; a million markers of cheap duplicates stop here.
-    static constexpr qint64 kMaxResults = 200'000;
+    // Every result costs up to some 10 microseconds whatever its fields (the cuts, the checks, the yields): about
+    // a second. The page holds about 80,000 results; half a million markers of cheap duplicates stop here.
+    static constexpr qint64 kMaxResults = 120'000;
 
     // Reads the gauge's value and sets it; the progress window owns the gauge.
     struct Gauge {
