@@ -323,7 +323,7 @@ private slots:
         };
         const QByteArray page = build(url, title, description);
         QCOMPARE(page.count("<DT>"), 2);
-        const Layout ordinary = LayOut(build("http://x.example/", "T", "D"), "http://next.example/");
+        static const Layout ordinary = LayOut(build("http://x.example/", "T", "D"), "http://next.example/"); // once
         const Layout laidOut = LayOut(page, "http://next.example/");
         QVERIFY2(ordinary.y > 0 && laidOut.y > 0, "Chromium laid out nothing");
         QVERIFY2(laidOut.width <= 1000, qPrintable(QString::number(laidOut.width)));
