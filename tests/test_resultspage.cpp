@@ -1130,15 +1130,29 @@ private slots:
         QCOMPARE(ReadsPlausibly(guess, answer), plausible);
     }
 
-    // A 7-bit answer declared in its header goes through the real build decoded.
-    void sevenBitAnswerThroughTheBuild()
+    // Answers through the real build, each read in the charset it was sent in: declared 7-bit ones decoded, an
+    // undeclared Latin-1 one as windows-1252 rather than the detector's guess.
+    void charsetsThroughTheBuild_data()
     {
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("ISO-2022-JP") << QByteArray("ISO-2022-JP") << QByteArray("\x1b$BF|K\\8l\x1b(B")
+                                     << QByteArray("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
+        QTest::newRow("HZ-GB-2312") << QByteArray("HZ-GB-2312") << QByteArray("~{VPND~}") << QByteArray("\xe4\xb8\xad\xe6\x96\x87");
+        QTest::newRow("undeclared Latin-1") << QByteArray() << QByteArray("Na\xefve") << QByteArray("Na\xc3\xafve");
+    }
+    void charsetsThroughTheBuild()
+    {
+        QFETCH(QByteArray, declared);
+        QFETCH(QByteArray, title);
+        QFETCH(QByteArray, shown);
         Window w;
-        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://j/", "\x1b$BF|K\\8l\x1b(B", "~{VPND~}", 1}}));
-        w.ui.transfers->SetAnswerCharset(Lycos, "ISO-2022-JP");
+        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://j/", title, "words", 1}}));
+        w.ui.transfers->SetAnswerCharset(Lycos, declared);
         w.state.LinkCount = 10;
         w.ui.results->BuildResults();
-        QVERIFY2(Page().contains(">\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e</a>"), Page().constData());
+        QVERIFY2(Page().contains(">" + shown + "</a>"), Page().constData());
     }
 };
 
