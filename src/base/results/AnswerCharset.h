@@ -8,9 +8,9 @@
 //
 // An answer's charset is, in this order: the one its Content-Type header named (kept when the answer was
 // saved), a <meta> charset in its first 8 KiB, what uchardet detects in it when the text reads plausibly in
-// that charset, or windows-1252. Names are read as
-// browsers read them: ISO-8859-1 and US-ASCII mean windows-1252, UTF-16 and UTF-32 mean UTF-8 (the answer was
-// scanned as 8-bit text), and a name iconv does not know counts as none.
+// that charset, or windows-1252. Names are read as browsers read them: ISO-8859-1 and US-ASCII mean
+// windows-1252, UTF-16 and UTF-32 mean UTF-8 (the answer was scanned as 8-bit text), UTF-7 is refused, and a
+// name that neither iconv nor Qt's decoder (ICU, which reads HZ) knows counts as none.
 QByteArray AnswerCharset(const QByteArray &declared, const QByteArray &answer);
 
 // Whether a detector's guess reads the answer as text: no control or unassigned character, no stray accent,
