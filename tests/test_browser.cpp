@@ -57,14 +57,18 @@ Rendered Render(const QString &page, const QString &windowSize = QStringLiteral(
     return {chromium.readAllStandardOutput(), chromium.readAllStandardError()};
 }
 
+// One screen of page, as the hostile pages were first measured (a glyph 10,000 px tall stood 9.3 screens high).
+constexpr int kScreen = 1075;
+
 struct Layout {
     int width = -1;    // the page's scroll width
     int y = -1;        // where the first link to `measured` stands
     int reversed = -1; // the page's own "( Score: ...)" lines that read right to left
+    int screen = -1;   // the window's inner height
 };
 
-// The results page laid out in a window of 1,000 x 1,000 px, under its own policy (scripts let in for this
-// look).
+// The results page laid out in a window 1,000 px wide and 1,080 px high (a common screen's height), under its own
+// policy (scripts let in for this look).
 Layout LayOut(QByteArray page, const QByteArray &measured)
 {
     const qsizetype scripts = page.indexOf("script-src 'none'");
@@ -82,7 +86,7 @@ Layout LayOut(QByteArray page, const QByteArray &measured)
           "  first.setStart(t, 2); first.setEnd(t, 3); last.setStart(t, 3); last.setEnd(t, 4);"
           "  if (first.getBoundingClientRect().left > last.getBoundingClientRect().left) ++reversed;"
           "}"
-          "out.push(reversed);"
+          "out.push(reversed, window.innerHeight);"
           "const pre = document.createElement('pre'); pre.id = 'layout'; pre.textContent = out.join(',');"
           "document.body.appendChild(pre);</script>";
     QTemporaryDir dir;
@@ -92,11 +96,12 @@ Layout LayOut(QByteArray page, const QByteArray &measured)
         return {};
     file.close();
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("<pre id=\"layout\">(\\d+),(-?\\d+),(\\d+)</pre>"))
-            .match(QString::fromUtf8(Render(path, QStringLiteral("1000,1000")).dom));
+        QRegularExpression(QStringLiteral("<pre id=\"layout\">(\\d+),(-?\\d+),(\\d+),(\\d+)</pre>"))
+            .match(QString::fromUtf8(Render(path, QStringLiteral("1000,1080")).dom));
     if (!match.hasMatch())
         return {};
-    return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
+    return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+            match.captured(4).toInt()};
 }
 
 // The DOM without its comments: what a comment holds is not shown.
@@ -279,7 +284,7 @@ private slots:
         QVERIFY(!all.contains(QChar(0xFFFD)));
     }
 
-    // One engine's fields cannot push the others off the screen in a window 1,000 px wide (and as high): the page
+    // One engine's fields cannot push the others off the screen in a window 1,000 px wide: the page
     // is no wider than the window, the next engine's first result stands within one screen of where it stands
     // after ordinary fields, and the page's own words read left to right. (A field holds at most 4 KB, so its
     // plain words alone, wrapped, take up to about one screen.)
@@ -326,8 +331,11 @@ private slots:
         static const Layout ordinary = LayOut(build("http://x.example/", "T", "D"), "http://next.example/"); // once
         const Layout laidOut = LayOut(page, "http://next.example/");
         QVERIFY2(ordinary.y > 0 && laidOut.y > 0, "Chromium laid out nothing");
+        qInfo("%s: %d px wide, the next engine %d px further down (the window shows %d px)", QTest::currentDataTag(),
+              laidOut.width, laidOut.y - ordinary.y, laidOut.screen);
         QVERIFY2(laidOut.width <= 1000, qPrintable(QString::number(laidOut.width)));
-        QVERIFY2(laidOut.y - ordinary.y <= 1000, qPrintable(QStringLiteral("%1 against %2").arg(laidOut.y).arg(ordinary.y)));
+        QVERIFY2(laidOut.y - ordinary.y <= kScreen,
+                 qPrintable(QStringLiteral("%1 against %2").arg(laidOut.y).arg(ordinary.y)));
         QCOMPARE(laidOut.reversed, 0);
     }
 };
