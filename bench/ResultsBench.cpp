@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <utility>
+
 namespace {
 constexpr qsizetype kAnswerCap = 8 * 1024 * 1024; // the transfer's cap on one answer
 
@@ -63,6 +65,55 @@ void ManyOrdinary()
                                                 "Result " + QByteArray::number(i), "A description of the page.", 50});
         WriteAnswer(engine, page);
     }
+}
+
+// What one hostile answer is made to spend of the build's shared bounds.
+enum class Spends { Sanitizing, PageSize, DuplicateWork, Results };
+
+// One hostile answer, up to the transfer's cap, made to spend one bound, beside four ordinary answers of 200
+// results each, which must all reach the page. The hostile engine is Infoseek, read first; for the page's size it
+// is Lycos, whose compact results make the page grow fastest, so that Magellan's come after it.
+int OneAnswerSpends(Spends what)
+{
+    const int hostile = what == Spends::PageSize ? Lycos : Infoseek;
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        QByteArray page;
+        for (int i = 0; engine == hostile ? page.size() < kAnswerCap - 8192 : i < 200; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            if (engine != hostile)
+                page += AnswerBlock(engine, false, {"http://ordinary" + QByteArray::number(engine) + ".example/" + n,
+                                                    "Result " + n, "A description of the page.", 50});
+            else if (what == Spends::Sanitizing) // overlapping markers in titles of 4 KB
+                page += AnswerBlock(engine, false, {"http://soup.example/" + n, QByteArray("<b><a href=").repeated(370),
+                                                    "d", 10});
+            else if (what == Spends::PageSize) // tiny results, each a line of the answer and three on the page
+                page += ") <a href=\"http://t/" + n + "\">t</a>0123456789dd</b><br>\n";
+            else if (what == Spends::Results) // cheap duplicates, one after the other
+                page += AnswerBlock(engine, false, {"", "t", "d", 10});
+            else // addresses whose every sampled group stands on the page many times
+                page += AnswerBlock(engine, false, {"http://" + QByteArray("aaaaaaaa").repeated(200) + n
+                                                        + QByteArray("aaaaaaaa").repeated(200), "t", "d", 10});
+        }
+        WriteAnswer(engine, page);
+    }
+    return hostile;
+}
+
+void MeasureOneAnswer(const QByteArray &what, int hostile, ResultsBuild &run, SearchState &state,
+                      const qint64 &openedAt, const QElapsedTimer &clock)
+{
+    const BuildFigures build = MeasureBuild(run, state, openedAt, clock);
+    const QByteArray page = ReadFileBytes(PagePath());
+    qsizetype others = 0;
+    for (int engine = 0; engine < EngineCount; ++engine) {
+        if (engine != hostile)
+            others += page.count(QByteArray(", Engine: ") + EngineTable()[size_t(engine)].resultsName + ")");
+    }
+    Row(what + ": time to the page", build.toHandOffMs, "ms", "under 3 s");
+    Row(what + ": peak memory", build.peakMiB, "MiB", "under 300 MB");
+    Row(what + ": its own results on the page", double(build.results - others), "");
+    Row(what + ": the other engines' results on the page", double(others), "", "all 800");
+    Row(what + ": longest stretch without an event pass", build.stretchMs, "ms", "under 50 ms");
 }
 } // namespace
 
@@ -119,5 +170,16 @@ bool RunResultsBench(ResultsBuild &run, SearchState &state, const qint64 &opened
         RemoveAnswers();
     }
     setOrder(0);
+    const std::pair<Spends, const char *> spending[] = {
+        {Spends::Sanitizing, "hostile: one answer spends the sanitizing"},
+        {Spends::PageSize, "hostile: one answer spends the page's size"},
+        {Spends::DuplicateWork, "hostile: one answer spends the duplicate test"},
+        {Spends::Results, "hostile: one answer spends the results"},
+    };
+    for (const auto &[what, row] : spending) {
+        const int hostile = OneAnswerSpends(what);
+        MeasureOneAnswer(row, hostile, run, state, openedAt, clock);
+    }
+    RemoveAnswers();
     return arguments.contains(QStringLiteral("--results"));
 }

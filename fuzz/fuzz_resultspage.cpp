@@ -1,5 +1,7 @@
 // The results page writer over any fields: the duplicate test gives what a plain search of the page as read
 // gives for the address as the page shows it, and every field, once made safe, holds only the allowed elements and attributes and no comment.
+// The fields form one engine's answer; an ordinary answer after it, which shares the page's bounds with it, is
+// written whole whatever the first one held.
 #include "FuzzInput.h"
 
 #include "base/results/AnswerCharset.h"
@@ -80,11 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString path = FuzzScratch() + QStringLiteral("/result.htm");
     QFile::remove(path);
-    ResultsPage page(path, 256 * 1024);
+    // Small bounds, so that an input can reach each of them.
+    ResultsPage page(path, 256 * 1024, 2'000'000, 400'000);
     SearchState state;
-    state.LinkCount = 1000;
+    state.LinkCount = 1'000'000'000;
     state.SearchText = QStringLiteral("query");
-    for (qsizetype i = 0; i + 2 < pieces.size() && !state.PageClosed; i += 3) {
+    page.BeginAnswer("windows-1252", 2);
+    for (qsizetype i = 0; i + 2 < pieces.size() && !state.PageClosed && !page.AnswerCut(); i += 3) {
         QByteArray url = pieces[i];
         url.replace('\r', ' '); // fields from an answer text never hold a CR
         QByteArray description = pieces[i + 2];
@@ -97,12 +101,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         page.AddResult(state, url, pieces[i + 1], description, "100", "Lycos", {});
         QFile after(path);
         const QByteArray now = after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray();
-        if (state.PageClosed)
+        if (state.PageClosed || page.AnswerCut())
             break; // the note or the closing block: no longer a plain append
         const QByteArray lowerTitle = pieces[i + 1].toLower();
         const bool skipped = lowerTitle == "tips" || lowerTitle == "about infoseek";
         FUZZ_CHECK(skipped || (now == onDisk) == expected);
         FUZZ_CHECK(now.startsWith(onDisk));
     }
+
+    // The next engine's ordinary results are all written, after everything of the first answer.
+    QFile before(path);
+    const qsizetype firstAnswer = before.open(QIODevice::ReadOnly) ? before.size() : 0;
+    page.BeginAnswer("utf-8", 1);
+    for (int n = 0; n < 20; ++n) {
+        QByteArray description = "words";
+        page.AddResult(state, "http://ordinary.example/" + QByteArray::number(n) + "/", "Ordinary", description, "100",
+                       "Magellan", {});
+    }
+    FUZZ_CHECK(page.Close());
+    QFile after(path);
+    const QByteArray written = after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray();
+    const bool named = FuzzBytes(data, size).contains("ordinary.example"); // the first answer may hold them
+    for (int n = 0; n < 20 && !named && !state.PageClosed; ++n)
+        FUZZ_CHECK(written.indexOf("<a href = \"http://ordinary.example/" + QByteArray::number(n) + "/\">Ordinary</a>")
+                   >= firstAnswer);
     return 0;
 }

@@ -3,7 +3,8 @@
 // Whether a field, set into its real place on a results page between two sentinel results, stays in that place:
 // the whole page is parsed as a browser parses it, and the sentinels must keep their parents (table, row, cell
 // and every element around their words), their order and their text, and no element outside the allowed set
-// may exist beyond the page's own. Shared by the page's tests and its fuzz target.
+// may exist beyond the page's own, and no bidi control may be left open. Shared by the page's tests and its fuzz
+// target.
 #include "base/results/FieldSanitizer.h"
 #include "base/results/ResultsPage.h"
 #include "base/state/SearchState.h"
@@ -115,6 +116,8 @@ inline QString Check(const QByteArray &field, Place place)
         if (parsed.order.at(words[i + 1]) <= parsed.order.at(words[i]))
             return QStringLiteral("the results are out of order");
     }
+    if (!BidiClosers(parsed.text).isEmpty())
+        return QStringLiteral("a bidi control is left open");
     for (const auto &[tag, count] : parsed.elements) {
         const auto before = clean.elements.find(tag);
         if (!Allowed(tag) && count > (before == clean.elements.end() ? 0 : before->second))

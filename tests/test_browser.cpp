@@ -5,6 +5,7 @@
 #include "AnswerPages.h"
 #include "support/TestHttpServer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -35,7 +36,7 @@ struct Rendered {
 
 // The page after it has loaded in headless Chromium. The event loop keeps running meanwhile, so that a test
 // server sees any request the page makes.
-Rendered Render(const QString &page)
+Rendered Render(const QString &page, const QString &windowSize = QStringLiteral("800,600"))
 {
     QTemporaryDir profile;
     QProcess chromium;
@@ -46,6 +47,7 @@ Rendered Render(const QString &page)
                                 QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"),
                                 QStringLiteral("--user-data-dir=") + profile.path(),
                                 QStringLiteral("--virtual-time-budget=3000"), QStringLiteral("--dump-dom"),
+                                QStringLiteral("--window-size=") + windowSize,
                                 QUrl::fromLocalFile(page).toString()});
     if (!QTest::qWaitFor([&chromium] { return chromium.state() == QProcess::NotRunning; }, 60000)) {
         chromium.kill();
@@ -53,6 +55,53 @@ Rendered Render(const QString &page)
         return {};
     }
     return {chromium.readAllStandardOutput(), chromium.readAllStandardError()};
+}
+
+// One screen of page, as the hostile pages were first measured (a glyph 10,000 px tall stood 9.3 screens high).
+constexpr int kScreen = 1075;
+
+struct Layout {
+    int width = -1;    // the page's scroll width
+    int y = -1;        // where the first link to `measured` stands
+    int reversed = -1; // the page's own "( Score: ...)" lines that read right to left
+    int screen = -1;   // the window's inner height
+};
+
+// The results page laid out in a window 1,000 px wide and 1,080 px high (a common screen's height), under its own
+// policy (scripts let in for this look).
+Layout LayOut(QByteArray page, const QByteArray &measured)
+{
+    const qsizetype scripts = page.indexOf("script-src 'none'");
+    if (scripts < 0)
+        return {};
+    page.replace(scripts, 17, "script-src 'unsafe-inline'");
+    page += "<script>var out = [document.documentElement.scrollWidth], a = document.querySelector('a[href^=\"" + measured
+        + "\"]');"
+          "out.push(a ? Math.round(a.getBoundingClientRect().top + window.scrollY) : -1);"
+          "var reversed = 0;"
+          "for (const i of document.querySelectorAll('i')) {"
+          "  const t = i.firstChild;"
+          "  if (!t || t.nodeType != 3 || !t.data.startsWith('( Score:')) continue;"
+          "  const first = document.createRange(), last = document.createRange();" // the S and c of Score, never apart
+          "  first.setStart(t, 2); first.setEnd(t, 3); last.setStart(t, 3); last.setEnd(t, 4);"
+          "  if (first.getBoundingClientRect().left > last.getBoundingClientRect().left) ++reversed;"
+          "}"
+          "out.push(reversed, window.innerHeight);"
+          "const pre = document.createElement('pre'); pre.id = 'layout'; pre.textContent = out.join(',');"
+          "document.body.appendChild(pre);</script>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("laid-out.htm"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || !file.flush())
+        return {};
+    file.close();
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("<pre id=\"layout\">(\\d+),(-?\\d+),(\\d+),(\\d+)</pre>"))
+            .match(QString::fromUtf8(Render(path, QStringLiteral("1000,1080")).dom));
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+            match.captured(4).toInt()};
 }
 
 // The DOM without its comments: what a comment holds is not shown.
@@ -233,6 +282,61 @@ private slots:
         QVERIFY(all.contains(QStringLiteral("cr\u00e8me br\u00fbl\u00e9e")));
         QVERIFY(all.contains(QStringLiteral("Gr\u00fc\u00dfe")));
         QVERIFY(!all.contains(QChar(0xFFFD)));
+    }
+
+    // One engine's fields cannot push the others off the screen in a window 1,000 px wide: the page
+    // is no wider than the window, the next engine's first result stands within one screen of where it stands
+    // after ordinary fields, and the page's own words read left to right. (A field holds at most 4 KB, so its
+    // plain words alone, wrapped, take up to about one screen.)
+    void fieldsKeepTheOtherEnginesOnTheScreen_data()
+    {
+        QTest::addColumn<QByteArray>("url");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QByteArray>("description");
+        const QByteArray url = "http://x.example/";
+        QTest::newRow("ordinary") << url << QByteArray("T") << QByteArray("D");
+        QTest::newRow("a word of 4,000 letters") << url << QByteArray("T") << QByteArray(4000, 'w');
+        QTest::newRow("an address of 4,070 characters") << url + QByteArray(4053, 'a') << QByteArray("T") << QByteArray("D");
+        QTest::newRow("an ordinary address of 300 characters") << url + QByteArray(283, 'p') << QByteArray("T") << QByteArray("D");
+        QTest::newRow("nobr") << url << QByteArray("T") << "<nobr>" + QByteArray("word ").repeated(780) + "</nobr>";
+        const QByteArray amps = QByteArray("&amp;").repeated(800);
+        QTest::newRow("800 &amp; per field") << url + "?" + amps << amps << amps;
+        QTest::newRow("127 nested big") << url << QByteArray("<big>").repeated(127) + "Big" << QByteArray("D");
+        QTest::newRow("126 nested big and sup") << url << QByteArray("<big><big><sup>").repeated(42) + "Up" << QByteArray("D");
+        QTest::newRow("127 line breaks in title and description")
+            << url << "a" + QByteArray("<br>").repeated(127) + "b" << "a" + QByteArray("<br>").repeated(127) + "b";
+        QTest::newRow("line breaks between letters") << url << QByteArray("x<br>").repeated(127) << QByteArray("y<br>").repeated(127);
+        QTest::newRow("right-to-left override") << url << QByteArray("T") << QByteArray("words \xe2\x80\xae");
+        QTest::newRow("right-to-left isolate") << url << QByteArray("T \xe2\x81\xa7") << QByteArray("&#x2067;words &#8238;");
+    }
+    void fieldsKeepTheOtherEnginesOnTheScreen()
+    {
+        QFETCH(QByteArray, url);
+        QFETCH(QByteArray, title);
+        QFETCH(QByteArray, description);
+        const auto build = [](const QByteArray &u, const QByteArray &t, const QByteArray &d) {
+            ProgramFolder folder;
+            Window w;
+            folder.writeProgramFile("\\Queries\\Excite.htm", AnswerPage(Excite, false, {{u, t, d, 90}}));
+            folder.writeProgramFile("\\Queries\\Lycos.htm",
+                                    AnswerPage(Lycos, false, {{"http://next.example/", "Next engine", "words", 100}}));
+            w.ui.transfers->SetAnswerCharset(Excite, "utf-8");
+            w.state.LinkCount = 100;
+            w.state.SearchText = QStringLiteral("q");
+            w.ui.results->BuildResults();
+            return folder.read(QStringLiteral("Queries/result.htm"));
+        };
+        const QByteArray page = build(url, title, description);
+        QCOMPARE(page.count("<DT>"), 2);
+        static const Layout ordinary = LayOut(build("http://x.example/", "T", "D"), "http://next.example/"); // once
+        const Layout laidOut = LayOut(page, "http://next.example/");
+        QVERIFY2(ordinary.y > 0 && laidOut.y > 0, "Chromium laid out nothing");
+        qInfo("%s: %d px wide, the next engine %d px further down (the window shows %d px)", QTest::currentDataTag(),
+              laidOut.width, laidOut.y - ordinary.y, laidOut.screen);
+        QVERIFY2(laidOut.width <= 1000, qPrintable(QString::number(laidOut.width)));
+        QVERIFY2(laidOut.y - ordinary.y <= kScreen,
+                 qPrintable(QStringLiteral("%1 against %2").arg(laidOut.y).arg(ordinary.y)));
+        QCOMPARE(laidOut.reversed, 0);
     }
 };
 

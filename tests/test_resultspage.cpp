@@ -10,11 +10,13 @@
 #include "base/engines/HttpRetriever.h"
 #include "support/TestHttpServer.h"
 #include "base/results/AnswerCharset.h"
+#include "base/results/AnswerShares.h"
 #include "base/results/ExtractionText.h"
 #include "base/results/FieldSanitizer.h"
 #include "base/results/PageText.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -35,10 +37,15 @@
 using namespace TestSupport;
 
 namespace {
+// The page's own style, named by its hash in the policy.
+const QByteArray kStyle = "td{overflow-wrap:anywhere}nobr{white-space:normal}"
+                          ":is(big,small,sub,sup,font) :is(big,small,sub,sup,font) :is(big,small,sub,sup,font)"
+                          "{font-size:inherit;vertical-align:baseline}";
 const QByteArray kOpening =
     "<html><head><meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src 'self'; "
-    "script-src 'none'; style-src 'none'; object-src 'none'; frame-src 'none'; child-src 'none'; "
-    "form-action 'none'; base-uri 'none'\"><title>Trawlix Results</title></head>\r\n"
+    "script-src 'none'; style-src 'sha256-" + QCryptographicHash::hash(kStyle, QCryptographicHash::Sha256).toBase64()
+    + "'; object-src 'none'; frame-src 'none'; child-src 'none'; "
+    "form-action 'none'; base-uri 'none'\"><style>" + kStyle + "</style><title>Trawlix Results</title></head>\r\n"
     "<center><img src=\"result.jpg\"></center>\r\n"
     "<body bgcolor = \"#FFFFFF\" background=\"back2.gif\" LINK=\"#0000FF\" ALINK=\"#FF3300\" VLINK=\"#005555\">\r\n"
     "<table cellspacing=0 cellpadding=25>\r\n"
@@ -137,6 +144,72 @@ struct PageRun {
                         }});
     }
 };
+
+// Answers made to spend each of the build's bounds, as hostile engines wrote them, each under the transfer's cap.
+enum class Spends { Sanitizing, NestedTags, PageSize, DuplicateWork, Results };
+
+// An answer of random size (up to the transfer's cap) and shape: the engine's markers, its result blocks with
+// fields of tag soup, long runs, line breaks, common addresses or nothing, and bare bytes, mixed as `seed` says.
+QByteArray RandomAnswer(int engine, quint32 seed)
+{
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffffff; };
+    const QByteArray marker = EngineTable()[size_t(engine)].extraction.markerWeb;
+    const QByteArray pieces[] = {"<b>", "<i>", "</b>", "<br>", "<p>", "<big>", "&amp;", "&#x202E;", "\xe2\x80\xae",
+                                 "<font size=7>", "<a href=", "\"", "\">", "</a>", "%", "<!--", "aaaaaaaa", " ", "w"};
+    const auto field = [&](qsizetype most) {
+        QByteArray out;
+        for (qsizetype n = qsizetype(next()) % most; out.size() < n;)
+            out += pieces[next() % std::size(pieces)];
+        return out;
+    };
+    const qsizetype size = qsizetype(next()) % (7 * 1024 * 1024);
+    QByteArray page;
+    for (int i = 0; page.size() < size; ++i) {
+        switch (next() % 4) {
+        case 0: page += marker.repeated(1 + qsizetype(next()) % 64); break;
+        case 1: page += field(8192); break;
+        default:
+            page += AnswerBlock(engine, false, {"http://r.example/" + field(64) + QByteArray::number(i), field(4096),
+                                                field(4096), int(next() % 100)});
+        }
+    }
+    return page;
+}
+
+QByteArray SpendingAnswer(int engine, Spends what)
+{
+    constexpr qsizetype kCap = 7 * 1024 * 1024;
+    QByteArray page;
+    for (int i = 0; page.size() < kCap; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        switch (what) {
+        case Spends::Sanitizing: // 4 KB fields of markers and tags, every one costly to parse
+            page += AnswerBlock(engine, false, {"http://soup.example/" + n, QByteArray("<b><a href=").repeated(300),
+                                                QByteArray("<b><a href=\"x\">").repeated(240), 10});
+            break;
+        case Spends::NestedTags:
+            page += AnswerBlock(engine, false, {"http://nest.example/" + n, QByteArray("<font color=red>").repeated(127) + n,
+                                                QByteArray("<i>").repeated(127) + n, 10});
+            break;
+        case Spends::PageSize: // many tiny results
+            page += AnswerBlock(engine, false, {"http://t/" + n, "t", "d", 10});
+            break;
+        case Spends::Results: // cheap duplicates, many more than the page could hold
+            page += AnswerBlock(engine, false, {"", "t", "d", 10});
+            break;
+        case Spends::DuplicateWork: // addresses whose every sampled group is on the page many times
+            page += AnswerBlock(engine, false, {"http://" + QByteArray("aaaaaaaa").repeated(200) + n
+                                                    + QByteArray("aaaaaaaa").repeated(200), "t", "d", 10});
+            break;
+        }
+    }
+    return page;
+}
+
+QByteArray OrdinaryUrl(int engine, int i)
+{
+    return "http://e" + QByteArray::number(engine) + ".example/r" + QByteArray::number(i) + "/";
+}
 } // namespace
 
 class TestResultsPage : public ProgramTest {
@@ -608,7 +681,7 @@ private slots:
         QTest::addColumn<int>("written");
         const qint64 opening = ResultsPage::OpeningBlock(SearchState()).size();
         const qint64 block = Block(1, "http://r0.example/", "T", "D", "100", "Lycos").size();
-        QTest::newRow("page size") << opening + 2 * block + ResultsPage::LeftOutLine().size() + 5 << ResultsPage::kMaxDuplicateWork << ResultsPage::kMaxSanitizeWork << 2;
+        QTest::newRow("page size") << opening + 2 * block + ResultsPage::LeftOutLine("Lycos").size() + 5 << ResultsPage::kMaxDuplicateWork << ResultsPage::kMaxSanitizeWork << 2;
         QTest::newRow("duplicate work") << ResultsPage::kMaxPageBytes << qint64(1) << ResultsPage::kMaxSanitizeWork << 1;
         // The first result's plain fields cost 2 + 1 + 1 + 1: the second one's address no longer fits.
         QTest::newRow("sanitizing work") << ResultsPage::kMaxPageBytes << ResultsPage::kMaxDuplicateWork << qint64(6) << 1;
@@ -625,7 +698,7 @@ private slots:
         QByteArray expected = Opening(10, "q");
         for (int i = 0; i < written; ++i)
             expected += Block(i + 1, "http://r" + QByteArray::number(i) + ".example/", "T", "D", "100", "Lycos");
-        QCOMPARE(Page(), expected + ResultsPage::LeftOutLine());
+        QCOMPARE(Page(), expected + ResultsPage::LeftOutLine("Lycos"));
         QVERIFY(run.state.PageClosed);
         QVERIFY(Page().size() <= maxPage);
     }
@@ -820,7 +893,7 @@ private slots:
         SetYieldEveryCall(true);
         const QByteArray written = Page();
         QVERIFY(written.size() <= ResultsPage::kMaxPageBytes);
-        QVERIFY(written.endsWith(ResultsPage::LeftOutLine()));
+        QVERIFY(written.endsWith(ResultsPage::LeftOutLine("Magellan")));
         QCOMPARE(OpenedDocuments(), QStringList{PagePath()});
     }
 
@@ -926,6 +999,7 @@ private slots:
             "<frameset>", "<li>x<li>y", "<ul><li>", "<h1>x", "<center>", "<form><button>", "<dl><dt>x", "<br></br>",
             "<object><param>", "<template><b>", "<isindex>", "<image>", "<nobr><nobr><nobr>", "<a><p><a>",
             "<font color=red><p>x</font>y", "<b><table><td></b>x",
+            "\xe2\x80\xae", "&#x2067;x", "<b>\xe2\x80\xadx</b>", "\xe2\x81\xa9\xe2\x80\xac\xe2\x80\xab", "<p>&#8238;<br>x",
         };
         // Tag soup made of the allowed and the page's own elements, in random order and nesting.
         const char *const pieces[] = {"<b>", "</b>", "<i>", "</i>", "<font color=red>", "</font>", "<a href=http://e/>",
@@ -1074,6 +1148,224 @@ private slots:
         QFETCH(QByteArray, url);
         QFETCH(QByteArray, safe);
         QCOMPARE(SafeAddress(url), safe);
+    }
+
+    // One engine's answer, whatever it holds, spends only its own share of the build's bounds: every other
+    // engine's results are written, in their order, and the note names only the engine whose results were cut.
+    // The answers made to spend one bound reach it; random ones may or may not.
+    void oneAnswerLeavesTheOthersWritten_data()
+    {
+        QTest::addColumn<int>("hostile");
+        QTest::addColumn<int>("spends");
+        for (const int hostile : {int(Infoseek), int(AltaVista)}) {
+            const QByteArray engine = EngineTable()[size_t(hostile)].resultsName;
+            QTest::newRow((engine + ": sanitizing").constData()) << hostile << int(Spends::Sanitizing);
+            QTest::newRow((engine + ": nested tags").constData()) << hostile << int(Spends::NestedTags);
+            QTest::newRow((engine + ": page size").constData()) << hostile << int(Spends::PageSize);
+            QTest::newRow((engine + ": duplicate work").constData()) << hostile << int(Spends::DuplicateWork);
+            QTest::newRow((engine + ": results").constData()) << hostile << int(Spends::Results);
+        }
+        for (const int seed : {1, 2, 3})
+            QTest::newRow(("random " + QByteArray::number(seed)).constData()) << int(Infoseek) << -seed;
+    }
+    void oneAnswerLeavesTheOthersWritten()
+    {
+        QFETCH(int, hostile);
+        QFETCH(int, spends);
+        Window w;
+        constexpr int kOrdinary = 30;
+        for (const int engine : kResultsOrder) {
+            QList<AnswerResult> results;
+            for (int i = 0; i < kOrdinary; ++i)
+                results << AnswerResult{OrdinaryUrl(engine, i), "Title " + QByteArray::number(i),
+                                        QByteArray("Some <b>words</b> of a description. ").repeated(6), 50};
+            folder->writeProgramFile(EngineTable()[size_t(engine)].responseFile.read,
+                                     engine != hostile ? AnswerPage(engine, false, results)
+                                     : spends < 0      ? RandomAnswer(engine, quint32(-spends))
+                                                       : SpendingAnswer(engine, Spends(spends)));
+        }
+        w.state.LinkCount = 10'000'000;
+        SetYieldEveryCall(false); // the program's own yield: a pass at every one of many thousand yields is the test's cost
+        w.ui.results->BuildResults();
+        SetYieldEveryCall(true);
+        const QByteArray page = Page();
+        QVERIFY(page.size() <= ResultsPage::kMaxPageBytes);
+        qsizetype last = -1;
+        for (const int engine : kResultsOrder) {
+            const QByteArray name = EngineTable()[size_t(engine)].resultsName;
+            if (engine == hostile) {
+                const qsizetype note = page.indexOf(ResultsPage::LeftOutLine(name));
+                QVERIFY2(note > last || spends < 0, name.constData()); // the answer did reach its share
+                last = qMax(last, note);
+                continue;
+            }
+            QVERIFY2(!page.contains(ResultsPage::LeftOutLine(name)), name.constData());
+            for (int i = 0; i < kOrdinary; ++i) {
+                const qsizetype at = page.indexOf("<a href = \"" + OrdinaryUrl(engine, i) + "\">Title " + QByteArray::number(i) + "</a>");
+                QVERIFY2(at > last, (name + " result " + QByteArray::number(i)).constData());
+                last = at;
+            }
+        }
+        QCOMPARE(OpenedDocuments(), QStringList{PagePath()});
+    }
+
+    // The shares: each answer gets an even part of what the answers before it left, among itself and those still
+    // to come; what it does not spend goes on.
+    void sharesOfTheBounds()
+    {
+        AnswerShares shares({500, 50, 5, 10});
+        QCOMPARE(shares.Share().pageBytes, qint64(500)); // one answer until told otherwise
+        shares.BeginAnswer(5);
+        QCOMPARE(shares.Share().pageBytes, qint64(100));
+        QCOMPARE(shares.Share().duplicateWork, qint64(10));
+        QCOMPARE(shares.Share().sanitizeWork, qint64(1));
+        QCOMPARE(shares.Share().results, qint64(2));
+        QVERIFY(shares.MoreToCome());
+        shares.Share().pageBytes = 0; // all spent
+        shares.BeginAnswer(4);
+        QCOMPARE(shares.Share().pageBytes, qint64(100));
+        shares.Share().pageBytes -= 40;
+        shares.BeginAnswer(3);
+        QCOMPARE(shares.Share().pageBytes, qint64(120)); // 300 + 60 left over, among three
+        shares.BeginAnswer(1);
+        QCOMPARE(shares.Share().pageBytes, qint64(360));
+        QVERIFY(!shares.MoreToCome());
+    }
+
+    // The heading shows the query as typed, as text.
+    void headingShowsTheQueryAsText_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("title") << QStringLiteral("<title> editor") << QByteArray("&lt;title&gt; editor");
+        QTest::newRow("textarea") << QStringLiteral("<textarea> widget") << QByteArray("&lt;textarea&gt; widget");
+        QTest::newRow("comment") << QStringLiteral("<!-- comment") << QByteArray("&lt;!-- comment");
+        QTest::newRow("bold") << QStringLiteral("na\u00efve <b>bold</b>") << QByteArray("na\xc3\xafve &lt;b&gt;bold&lt;/b&gt;");
+        QTest::newRow("ampersand") << QStringLiteral("a &amp; b") << QByteArray("a &amp;amp; b");
+        QTest::newRow("right-to-left override") << QStringLiteral("abc\u202e") << QByteArray("abc\u202e\u202c");
+    }
+    void headingShowsTheQueryAsText()
+    {
+        QFETCH(QString, query);
+        QFETCH(QByteArray, shown);
+        SearchState state;
+        state.LinkCount = 50;
+        state.SearchText = query;
+        QVERIFY2(ResultsPage::OpeningBlock(state).contains("Search results 1-50 for " + shown + "</b></center>\r\n"),
+                 ResultsPage::OpeningBlock(state).constData());
+    }
+
+    // What a field does to the lines around it: a run of line breaks is one, a field makes a few at most, and
+    // every bidi control it opens is closed at its end, however it was written.
+    void fieldsKeepTheirLinesAndDirection_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("safe");
+        QTest::newRow("run of breaks") << QByteArray("a") + QByteArray("<br>").repeated(127) + "b" << QByteArray("a<br>b");
+        QTest::newRow("breaks with space between") << QByteArray("a<br> <br>\n<BR>b") << QByteArray("a<br> \nb");
+        QTest::newRow("many breaks") << QByteArray("a<br>b<br>c<br>d<br>e<br>f") << QByteArray("a<br>b<br>c<br>d<br>e f");
+        QTest::newRow("paragraphs") << QByteArray("<p>a<p>b<p>c<p>d<p>e") << QByteArray("<p>a<p>b<p>c<p>de");
+        QTest::newRow("override at the end") << QByteArray("text\u202e") << QByteArray("text\u202e\u202c");
+        QTest::newRow("override as a reference") << QByteArray("&#x202E;x") << QByteArray("\u202ex\u202c");
+        QTest::newRow("decimal reference in markup") << QByteArray("<b>&#8238;x</b>") << QByteArray("<b>\u202ex</b>\u202c");
+        QTest::newRow("isolate and embedding") << QByteArray("\u2067a\u202bb") << QByteArray("\u2067a\u202bb\u202c\u2069");
+        QTest::newRow("closed inside") << QByteArray("\u2067a\u202eb\u2069c") << QByteArray("\u2067a\u202eb\u2069c");
+        QTest::newRow("stray closes") << QByteArray("a\u202c\u2069b\u202d") << QByteArray("a\u202c\u2069b\u202d\u202c");
+        QTest::newRow("in an attribute") << QByteArray("<font face=\"\u202e\">x\u202e</font>")
+                                         << QByteArray("<font face=\"&#x202E;\">x\u202e</font>\u202c");
+        QTest::newRow("unbroken run stays") << QByteArray(4000, 'w') << QByteArray(4000, 'w');
+    }
+    void fieldsKeepTheirLinesAndDirection()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, safe);
+        QCOMPARE(SafeMarkup(field, MarkupPlace::Free), safe);
+    }
+
+    // Charsets as the answers sent them: a declared charset is used even when its bytes are 7-bit; a detector's
+    // guess only when the text reads plausibly in it.
+    void charsetsAsSent_data()
+    {
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("ISO-2022-JP") << QByteArray("ISO-2022-JP") << QByteArray() << QByteArray("\x1b$BF|K\\8l\x1b(B")
+                                     << QByteArray("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
+        QTest::newRow("HZ") << QByteArray("HZ-GB-2312") << QByteArray() << QByteArray("~{VPND~}") << QByteArray("\xe4\xb8\xad\xe6\x96\x87");
+        QTest::newRow("HZ, plain ASCII") << QByteArray("hz-gb-2312") << QByteArray() << QByteArray("a ~~ b") << QByteArray("a ~ b");
+        QTest::newRow("UTF-7 stays refused") << QByteArray("utf-7") << QByteArray() << QByteArray("+ADw-b+AD4-") << QByteArray("+ADw-b+AD4-");
+        QTest::newRow("undeclared Latin-1") << QByteArray() << QByteArray("<p>Na\xefve</p>") << QByteArray("Na\xefve")
+                                            << QByteArray("Na\xc3\xafve");
+        QTest::newRow("undeclared Latin-1, longer") << QByteArray()
+            << QByteArray("<html><body><h1>Na\xefve caf\xe9 au lait</h1><p>Cr\xe8me br\xfbl\xe9" "e, fa\xe7" "ade, "
+                          "r\xe9sum\xe9, \xfc" "ber, se\xf1or.</p></body></html>")
+            << QByteArray("r\xe9sum\xe9") << QByteArray("r\xc3\xa9sum\xc3\xa9");
+        QTest::newRow("undeclared Cyrillic") << QByteArray()
+            << QByteArray("<p>\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0! \xdd\xf2\xee \xf2\xe5\xea\xf1\xf2 \xed\xe0 "
+                          "\xf0\xf3\xf1\xf1\xea\xee\xec \xff\xe7\xfb\xea\xe5, \xee\xed \xe4\xee\xeb\xe6\xe5\xed "
+                          "\xe1\xfb\xf2\xfc \xef\xf0\xee\xf7\xe8\xf2\xe0\xed \xef\xf0\xe0\xe2\xe8\xeb\xfc\xed\xee.</p>").repeated(8)
+            << QByteArray("\xcc\xe8\xf0") << QByteArray("\xd0\x9c\xd0\xb8\xd1\x80");
+    }
+    void charsetsAsSent()
+    {
+        QFETCH(QByteArray, declared);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, utf8);
+        QCOMPARE(FieldDecoder(AnswerCharset(declared, answer)).ToUtf8(field), utf8);
+    }
+
+    // A detector's guess is taken only when the text reads plausibly in it.
+    void detectorGuesses_data()
+    {
+        QTest::addColumn<QByteArray>("guess");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("plausible");
+        const QByteArray western = "<p>Na\xefve caf\xe9 cr\xe8me, \xfc" "ber den Stra\xdf" "en.</p>";
+        QTest::newRow("Latin-1 as IBM852") << QByteArray("IBM852") << QByteArray("<p>Na\xefve</p>") << false;
+        QTest::newRow("Western as TIS-620") << QByteArray("TIS-620") << western << false;
+        QTest::newRow("Western as windows-1255") << QByteArray("WINDOWS-1255") << western << false;
+        QTest::newRow("Western as windows-1251") << QByteArray("WINDOWS-1251") << western << false;
+        QTest::newRow("Western as windows-1252") << QByteArray("WINDOWS-1252") << western << true;
+        QTest::newRow("Russian as windows-1251") << QByteArray("WINDOWS-1251")
+                                                 << QByteArray("<p>\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0!</p>") << true;
+        QTest::newRow("Hebrew as windows-1255") << QByteArray("WINDOWS-1255") << QByteArray("<p>\xf9\xec\xe5\xed \xf2\xe5\xec\xed</p>") << true;
+        QTest::newRow("Japanese as Shift_JIS") << QByteArray("CP932") << QByteArray("<b>\x93\xfa\x96\x7b\x8c\xea</b>") << true;
+        QTest::newRow("Japanese cut short") << QByteArray("CP932") << QByteArray("<b>\x93\xfa\x96</b>") << false;
+        QTest::newRow("nothing beyond ASCII") << QByteArray("WINDOWS-1252") << QByteArray("plain") << false;
+    }
+    void detectorGuesses()
+    {
+        QFETCH(QByteArray, guess);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, plausible);
+        QCOMPARE(ReadsPlausibly(guess, answer), plausible);
+    }
+
+    // Answers through the real build, each read in the charset it was sent in: declared 7-bit ones decoded, an
+    // undeclared Latin-1 one as windows-1252 rather than the detector's guess.
+    void charsetsThroughTheBuild_data()
+    {
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("ISO-2022-JP") << QByteArray("ISO-2022-JP") << QByteArray("\x1b$BF|K\\8l\x1b(B")
+                                     << QByteArray("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
+        QTest::newRow("HZ-GB-2312") << QByteArray("HZ-GB-2312") << QByteArray("~{VPND~}") << QByteArray("\xe4\xb8\xad\xe6\x96\x87");
+        QTest::newRow("undeclared Latin-1") << QByteArray() << QByteArray("Na\xefve") << QByteArray("Na\xc3\xafve");
+    }
+    void charsetsThroughTheBuild()
+    {
+        QFETCH(QByteArray, declared);
+        QFETCH(QByteArray, title);
+        QFETCH(QByteArray, shown);
+        Window w;
+        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://j/", title, "words", 1}}));
+        w.ui.transfers->SetAnswerCharset(Lycos, declared);
+        w.state.LinkCount = 10;
+        w.ui.results->BuildResults();
+        QVERIFY2(Page().contains(">" + shown + "</a>"), Page().constData());
     }
 };
 

@@ -177,13 +177,13 @@ private slots:
         QVERIFY(ended.waitForStarted());
         const qint64 endedPid = ended.processId();
         QVERIFY(ended.waitForFinished());
-        QLockFile lock(folder->path(QStringLiteral("Queries/search.lock")));
+        QLockFile lock(folder->path(QStringLiteral("Queries/.search.lock")));
         QVERIFY(lock.tryLock(0));
         qint64 pid = 0;
         QString host, app;
         QVERIFY(lock.getLockInfo(&pid, &host, &app));
         lock.unlock();
-        folder->write(QStringLiteral("Queries/search.lock"), QByteArray::number(endedPid) + '\n' +
+        folder->write(QStringLiteral("Queries/.search.lock"), QByteArray::number(endedPid) + '\n' +
                                                                   app.toUtf8() + '\n' + host.toUtf8() + '\n');
         window->query = QStringLiteral("dog");
         run->on_cmdFind_clicked();

@@ -2,6 +2,10 @@
 
 #include "base/core/Yield.h"
 
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
@@ -15,6 +19,11 @@ constexpr qsizetype kMetaScanBytes = 8 * 1024;
 constexpr qsizetype kDetectorBytes = 1024 * 1024;
 constexpr qsizetype kDetectorPiece = 64 * 1024;
 constexpr qsizetype kMaxLabel = 40;
+// How much of an answer a detector's guess is tried on.
+constexpr qsizetype kPlausibilityBytes = 64 * 1024;
+// A guess that reads more than one in this many of the answer's other characters as something no text holds
+// is not taken.
+constexpr qsizetype kImplausibleShare = 20;
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr): iconv's failure value
 
@@ -73,6 +82,35 @@ QByteArray DeclaredInPage(const QByteArray &answer)
     return {};
 }
 
+} // namespace
+
+bool ReadsPlausibly(const QByteArray &charset, const QByteArray &answer)
+{
+    const QList<uint> text = QString::fromUtf8(FieldDecoder(charset).Decoded(answer.left(kPlausibilityBytes))).toUcs4();
+    const auto asciiLetter = [&](qsizetype i) {
+        return i >= 0 && i < text.size() && text[i] < 0x80 && QChar::isLetter(text[i]);
+    };
+    qsizetype others = 0;
+    qsizetype implausible = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const uint c = text[i];
+        if (c < 0x80)
+            continue;
+        ++others;
+        const QChar::Category category = QChar::category(c);
+        const QChar::Script script = QChar::script(c);
+        const bool foreignInLatinWord = (QChar::isLetter(c) || QChar::isMark(c)) && script != QChar::Script_Latin
+                                        && script != QChar::Script_Common && script != QChar::Script_Inherited
+                                        && (asciiLetter(i - 1) || asciiLetter(i + 1));
+        if (c == 0xFFFD || category == QChar::Other_Control || category == QChar::Other_NotAssigned
+            || category == QChar::Other_PrivateUse || category == QChar::Symbol_Modifier || foreignInLatinWord)
+            ++implausible;
+    }
+    return others > 0 && implausible * kImplausibleShare <= others;
+}
+
+namespace {
+
 QByteArray Detected(const QByteArray &answer)
 {
     uchardet_t detector = uchardet_new();
@@ -89,7 +127,9 @@ QByteArray Detected(const QByteArray &answer)
     uchardet_delete(detector);
     if (found.toLower() == "ascii")
         return {}; // nothing beyond ASCII in what it read: the fallback holds for the rest
-    return CharsetName(found);
+    // This detector gives no confidence: a guess is taken when the text reads plausibly in it.
+    const QByteArray name = CharsetName(found);
+    return !name.isEmpty() && ReadsPlausibly(name, answer) ? name : QByteArray();
 }
 
 // Appends U+FFFD in UTF-8.
@@ -112,7 +152,7 @@ QByteArray CharsetName(const QByteArray &label)
     }
     const iconv_t probe = iconv_open("UTF-8", name.constData());
     if (probe == kNoConverter)
-        return {};
+        return QStringDecoder(name.constData()).isValid() ? name : QByteArray(); // Qt (ICU) reads HZ, iconv not
     iconv_close(probe);
     return name;
 }
@@ -173,6 +213,15 @@ FieldDecoder::FieldDecoder(const QByteArray &charset)
     : m_charset(CharsetName(charset).isEmpty() ? QByteArray("WINDOWS-1252") : CharsetName(charset)),
       m_converter(iconv_open("UTF-8", m_charset.constData()))
 {
+    // A charset that reads ASCII bytes as something else (ISO-2022-JP, HZ: 7-bit bytes with shifts) decodes
+    // every field, also one whose bytes would pass as UTF-8.
+    QByteArray ascii;
+    for (int c = 1; c < 0x80; ++c)
+        ascii += char(c);
+    // The shifts of ISO-2022 (to JIS X 0208, to KS C 5601) and of HZ, around two 7-bit bytes.
+    for (const QByteArray &probe :
+         {ascii, QByteArray("\x1b$B!!\x1b(B"), QByteArray("\x1b$)C\x0e!!\x0f"), QByteArray("~{!!~}")})
+        m_asciiAsItIs = m_asciiAsItIs && Decoded(probe) == probe;
 }
 
 FieldDecoder::~FieldDecoder()
@@ -183,12 +232,20 @@ FieldDecoder::~FieldDecoder()
 
 QByteArray FieldDecoder::ToUtf8(const QByteArray &field) const
 {
-    if (IsUtf8(field))
+    if (m_asciiAsItIs && IsUtf8(field))
         return field;
+    return Decoded(field);
+}
+
+QByteArray FieldDecoder::Decoded(const QByteArray &field) const
+{
     QByteArray out;
     out.reserve(field.size() * 2);
     const auto cd = static_cast<iconv_t>(m_converter);
     if (cd == kNoConverter) {
+        QStringDecoder decoder(m_charset.constData()); // a fresh start for every field
+        if (decoder.isValid())
+            return QString(decoder.decode(field)).toUtf8();
         for (const char c : field) {
             if (static_cast<unsigned char>(c) < 0x80)
                 out += c;

@@ -7,10 +7,15 @@
 // The results page is UTF-8; the answers it is made from are in whatever character set their engine used.
 //
 // An answer's charset is, in this order: the one its Content-Type header named (kept when the answer was
-// saved), a <meta> charset in its first 8 KiB, what uchardet detects in it, or windows-1252. Names are read as
-// browsers read them: ISO-8859-1 and US-ASCII mean windows-1252, UTF-16 and UTF-32 mean UTF-8 (the answer was
-// scanned as 8-bit text), and a name iconv does not know counts as none.
+// saved), a <meta> charset in its first 8 KiB, what uchardet detects in it when the text reads plausibly in
+// that charset, or windows-1252. Names are read as browsers read them: ISO-8859-1 and US-ASCII mean
+// windows-1252, UTF-16 and UTF-32 mean UTF-8 (the answer was scanned as 8-bit text), UTF-7 is refused, and a
+// name that neither iconv nor Qt's decoder (ICU, which reads HZ) knows counts as none.
 QByteArray AnswerCharset(const QByteArray &declared, const QByteArray &answer);
+
+// Whether a detector's guess reads the answer as text: no control or unassigned character, no stray accent,
+// and no letter of another script inside a Latin word (Western text read as Thai, Hebrew or IBM852).
+bool ReadsPlausibly(const QByteArray &charset, const QByteArray &answer);
 
 // The iconv name for a charset label, or empty when it names none that can be read.
 QByteArray CharsetName(const QByteArray &label);
@@ -19,7 +24,8 @@ QByteArray CharsetName(const QByteArray &label);
 bool IsUtf8(const QByteArray &bytes);
 
 // Turns the fields of one answer into UTF-8: an ASCII or valid UTF-8 field stays as it is, any other is decoded
-// from the answer's charset; bytes that charset cannot read become U+FFFD.
+// from the answer's charset; bytes that charset cannot read become U+FFFD. In a charset that reads ASCII bytes
+// otherwise (ISO-2022-JP, HZ) every field is decoded.
 class FieldDecoder {
 public:
     explicit FieldDecoder(const QByteArray &charset = "windows-1252");
@@ -28,9 +34,12 @@ public:
     FieldDecoder &operator=(const FieldDecoder &) = delete;
 
     QByteArray ToUtf8(const QByteArray &field) const;
+    // The field decoded from the charset, whatever it holds.
+    QByteArray Decoded(const QByteArray &field) const;
     QByteArray Charset() const { return m_charset; }
 
 private:
     QByteArray m_charset;
-    void *m_converter; // iconv_t; (iconv_t)-1 when none could be opened
+    bool m_asciiAsItIs = true; // the charset reads every ASCII byte as itself
+    void *m_converter;         // iconv_t; (iconv_t)-1 when none could be opened
 };

@@ -74,6 +74,34 @@ bool AttributeAllowed(const AllowedElement &allowed, const GumboAttribute &attri
     return true;
 }
 
+// The explicit bidi controls: embeddings and overrides (U+202A-U+202E, closed by U+202C) and isolates
+// (U+2066-U+2069, closed by U+2069). Each is three bytes in UTF-8.
+enum class Bidi { None, Opens, OpensIsolate, Closes, ClosesIsolate };
+
+Bidi BidiAt(const char *at, const char *end)
+{
+    if (end - at < 3 || static_cast<unsigned char>(at[0]) != 0xE2)
+        return Bidi::None;
+    const auto second = static_cast<unsigned char>(at[1]);
+    const auto third = static_cast<unsigned char>(at[2]);
+    if (second == 0x80 && third >= 0xAA && third <= 0xAE)
+        return third == 0xAC ? Bidi::Closes : Bidi::Opens;
+    if (second == 0x81 && third >= 0xA6 && third <= 0xA9)
+        return third == 0xA9 ? Bidi::ClosesIsolate : Bidi::OpensIsolate;
+    return Bidi::None;
+}
+
+bool HasBidiControl(const QByteArray &text)
+{
+    const char *end = text.constData() + text.size();
+    for (const char *at = text.constData(); (at = static_cast<const char *>(std::memchr(at, 0xE2, size_t(end - at))));
+         ++at) {
+        if (BidiAt(at, end) != Bidi::None)
+            return true;
+    }
+    return false;
+}
+
 bool IsTagStart(const char *at, const char *end)
 {
     if (*at != '<' || at + 1 >= end)
@@ -100,10 +128,21 @@ std::pair<qsizetype, qsizetype> ParsedPart(const QByteArray &field)
 }
 
 
-// Text as markup that reads as that text; `inQuotes` also for an attribute value in double quotes.
+// Text as markup that reads as that text; `inQuotes` also for an attribute value in double quotes, where a
+// bidi control is written as a reference, so that only the text's own controls are raw on the page.
 void AppendEscaped(QByteArray &out, const char *text, bool inQuotes = false)
 {
+    const char *end = text + std::strlen(text);
     for (; *text; ++text) {
+        if (inQuotes && BidiAt(text, end) != Bidi::None) {
+            char reference[12];
+            std::snprintf(reference, sizeof reference, "&#x%X;",
+                          0x2000 + ((static_cast<unsigned char>(text[1]) & 0x3F) << 6)
+                              + (static_cast<unsigned char>(text[2]) & 0x3F));
+            out += reference;
+            text += 2;
+            continue;
+        }
         switch (*text) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -165,6 +204,17 @@ private:
             Children(element.children);
             return;
         }
+        if (element.tag == GUMBO_TAG_BR || element.tag == GUMBO_TAG_P) {
+            // A run of line breaks is one; beyond kMaxFieldBreaks a break is a space (a paragraph its words).
+            if (m_atBreak || m_breaks == kMaxFieldBreaks) {
+                if (element.tag == GUMBO_TAG_BR && !m_atBreak)
+                    out += ' ';
+                Children(element.children);
+                return;
+            }
+            ++m_breaks;
+            m_atBreak = true;
+        }
         StartTag(element, *allowed);
         Children(element.children);
         if (element.tag == GUMBO_TAG_BR || element.tag == GUMBO_TAG_WBR)
@@ -182,7 +232,8 @@ private:
     void StartTag(const GumboElement &element, const AllowedElement &allowed)
     {
         const QByteArray written = Piece(element.original_tag);
-        bool allKept = written.size() > 1 && written[0] == '<' && std::isalpha(static_cast<unsigned char>(written[1]));
+        bool allKept = written.size() > 1 && written[0] == '<' && std::isalpha(static_cast<unsigned char>(written[1]))
+                       && !HasBidiControl(written);
         for (unsigned i = 0; i < element.attributes.length && allKept; ++i)
             allKept = AttributeAllowed(allowed, *static_cast<const GumboAttribute *>(element.attributes.data[i]));
         if (allKept) {
@@ -206,18 +257,27 @@ private:
         out += '>';
     }
 
-    // As written (entities and all) when that cannot be read as markup, otherwise from its characters.
+    // As written (entities and all) when that cannot be read as markup and its bidi controls are all raw,
+    // otherwise from its characters.
     void Text(const GumboNode &node)
     {
+        if (node.type != GUMBO_NODE_WHITESPACE)
+            m_atBreak = false;
         const QByteArray written = Piece(node.v.text.original_text);
-        if (node.type != GUMBO_NODE_CDATA && !written.isEmpty() && !written.contains('<') && !written.contains('\0'))
+        if (node.type != GUMBO_NODE_CDATA && !written.isEmpty() && !written.contains('<') && !written.contains('\0')
+            && !(written.contains("&#") && HasBidiControl(QByteArray(node.v.text.text))))
             out += written;
         else
             AppendEscaped(out, node.v.text.text);
     }
 
     MarkupPlace m_place;
+    int m_breaks = 0;       // line breaks and paragraphs written
+    bool m_atBreak = false; // nothing but white space since the last one
 };
+
+// Whether the field holds a tag, a comment or a character reference; without them it is written as it is.
+bool NeedsParsing(const QByteArray &field) { return field.contains('<') || field.contains("&#"); }
 } // namespace
 
 bool HasAllowedScheme(const QByteArray &url)
@@ -249,9 +309,38 @@ QByteArray SafeAddress(const QByteArray &url)
     return out;
 }
 
+QByteArray BidiClosers(const QByteArray &text)
+{
+    // The stack of what is open, as the bidi algorithm keeps it: a close ends the innermost embedding unless an
+    // isolate is inside it; an isolate's close also ends the embeddings opened inside the isolate; a close that
+    // matches nothing does nothing.
+    QByteArray open; // 'e' embedding or override, 'i' isolate
+    const char *end = text.constData() + text.size();
+    for (const char *at = text.constData(); (at = static_cast<const char *>(std::memchr(at, 0xE2, size_t(end - at))));
+         ++at) {
+        switch (BidiAt(at, end)) {
+        case Bidi::None: break;
+        case Bidi::Opens: open += 'e'; break;
+        case Bidi::OpensIsolate: open += 'i'; break;
+        case Bidi::Closes:
+            if (open.endsWith('e'))
+                open.chop(1);
+            break;
+        case Bidi::ClosesIsolate:
+            if (open.contains('i'))
+                open.truncate(open.lastIndexOf('i'));
+            break;
+        }
+    }
+    QByteArray closers;
+    for (qsizetype i = open.size() - 1; i >= 0; --i)
+        closers += open[i] == 'i' ? "\xE2\x81\xA9" : "\xE2\x80\xAC"; // U+2069, U+202C
+    return closers;
+}
+
 qint64 MarkupCost(const QByteArray &field)
 {
-    if (!field.contains('<'))
+    if (!NeedsParsing(field))
         return 1 + field.size() / 16; // copied as it is
     // The parser's work per character grows with the elements left open around it.
     const qint64 tags = ParsedPart(field).second;
@@ -260,8 +349,8 @@ qint64 MarkupCost(const QByteArray &field)
 
 QByteArray SafeMarkup(const QByteArray &field, MarkupPlace place)
 {
-    if (!field.contains('<'))
-        return field; // nothing in it can open a tag or a comment
+    if (!NeedsParsing(field))
+        return field + BidiClosers(field); // nothing in it can open a tag or a comment
 
     const qsizetype parsed = ParsedPart(field).first;
     GumboOptions options = kGumboDefaultOptions;
@@ -273,7 +362,15 @@ QByteArray SafeMarkup(const QByteArray &field, MarkupPlace place)
     writer.out.reserve(parsed + 16);
     writer.Node(*output->root);
     gumbo_destroy_output(&options, output);
-    return writer.out;
+    return writer.out + BidiClosers(writer.out);
+}
+
+QByteArray SafeText(const QByteArray &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    AppendEscaped(out, text.constData()); // a query typed in the window holds no NUL
+    return out + BidiClosers(out);
 }
 
 std::optional<QByteArray> SafeMarkup(const QByteArray &field, MarkupPlace place, qint64 &work)

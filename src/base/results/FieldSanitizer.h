@@ -15,7 +15,9 @@
 // - any other element goes and its text stays; elements whose content is not text for a reader (script, style,
 //   textarea, title, iframe, select and the like) go with their content; comments go; an end tag that closes
 //   nothing the field opened goes;
-// - text is written as it was (entities included) unless it holds a "<", then from its characters, escaped.
+// - text is written as it was (entities included) unless it holds a "<", then from its characters, escaped;
+// - a run of line breaks (br, p) is one, and a field makes at most kMaxFieldBreaks of them;
+// - every bidi control the field opens is closed at its end, so its direction stays inside it.
 // So ordinary engine markup is written byte for byte, and the result is the same however many tags a field holds.
 
 enum class MarkupPlace {
@@ -28,12 +30,21 @@ enum class MarkupPlace {
 // hold a few, a highlighted description a few dozen).
 constexpr qsizetype kMaxFieldTags = 128;
 
+// The most line breaks and paragraphs a field makes: a few lines of a description, never screens of them.
+constexpr int kMaxFieldBreaks = 4;
+
 // What sanitizing `field` costs, in units of about the parsing of one byte of ordinary markup (a field of 4 KiB
 // costs at most about 12,000).
 qint64 MarkupCost(const QByteArray &field);
 
 // The field as markup that opens nothing it does not close, hides nothing and loads nothing. `field` is UTF-8.
 QByteArray SafeMarkup(const QByteArray &field, MarkupPlace place);
+
+// Plain text (the query as typed) as markup that reads as that text, escaped, with its bidi controls closed.
+QByteArray SafeText(const QByteArray &text);
+
+// The bidi controls that close what `text` (UTF-8) leaves open (U+202C, U+2069), innermost first.
+QByteArray BidiClosers(const QByteArray &text);
 
 // The same, charged to `work` (MarkupCost); nothing is done (nullopt) when `work` cannot pay for it.
 std::optional<QByteArray> SafeMarkup(const QByteArray &field, MarkupPlace place, qint64 &work);

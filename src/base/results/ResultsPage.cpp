@@ -8,6 +8,7 @@
 #include "base/results/FieldSanitizer.h"
 #include "base/text/CaselessMatch.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <cmath>
@@ -17,11 +18,32 @@ const QByteArray kCrLf("\r\n");
 const QByteArray kDocumentStart("<html><head>");
 // The fields of every answer are written in UTF-8, whatever charset their engine used.
 const QByteArray kCharset("<meta charset=\"utf-8\">");
-// Nothing that a field carries may reach the network or act on the page: no script, style, frame, form,
-// plugin or base; pictures only from the page's own folder (result.jpg and back2.gif stand beside it).
-const QByteArray kPolicy("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-                         "img-src 'self'; script-src 'none'; style-src 'none'; object-src 'none'; "
-                         "frame-src 'none'; child-src 'none'; form-action 'none'; base-uri 'none'\">");
+// How the page lays out what fields hold, so that no field pushes the other results off the screen: a long
+// unbroken run (a word, an address, a row of entities) wraps inside the results cell instead of widening the
+// page, <nobr> holds no line together, and sizes nested more than two deep stop growing and shifting.
+const QByteArray kStyle("td{overflow-wrap:anywhere}nobr{white-space:normal}"
+                        ":is(big,small,sub,sup,font) :is(big,small,sub,sup,font) :is(big,small,sub,sup,font)"
+                        "{font-size:inherit;vertical-align:baseline}");
+
+// Nothing that a field carries may reach the network or act on the page: no script, style (but the page's own,
+// named by its hash), frame, form, plugin or base; pictures only from the page's own folder (result.jpg and
+// back2.gif stand beside it).
+const QByteArray &Policy()
+{
+    static const QByteArray policy =
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src 'self'; "
+        "script-src 'none'; style-src 'sha256-"
+        + QCryptographicHash::hash(kStyle, QCryptographicHash::Sha256).toBase64()
+        + "'; object-src 'none'; frame-src 'none'; child-src 'none'; form-action 'none'; base-uri 'none'\">";
+    return policy;
+}
+
+// What the page's first line holds before its title, which the duplicate test does not read.
+const QByteArray &HeadOfThePage()
+{
+    static const QByteArray head = kCharset + Policy() + "<style>" + kStyle + "</style>";
+    return head;
+}
 
 QByteArray Lines(std::initializer_list<QByteArray> lines)
 {
@@ -34,9 +56,11 @@ QByteArray Lines(std::initializer_list<QByteArray> lines)
 
 QString ResultsPagePath() { return ProgramPath(QStringLiteral("\\queries\\result.htm")); }
 
-ResultsPage::ResultsPage(QString path, qint64 maxPageBytes, qint64 maxDuplicateWork, qint64 maxSanitizeWork)
-    : m_path(std::move(path)), m_maxPageBytes(maxPageBytes), m_workLeft(maxDuplicateWork),
-      m_sanitizeLeft(maxSanitizeWork), m_text(maxPageBytes), m_decoder(std::make_unique<FieldDecoder>())
+ResultsPage::ResultsPage(QString path, qint64 maxPageBytes, qint64 maxDuplicateWork, qint64 maxSanitizeWork,
+                         qint64 maxResults)
+    : m_path(std::move(path)), m_maxPageBytes(maxPageBytes),
+      m_shares({maxPageBytes, maxDuplicateWork, maxSanitizeWork, maxResults}), m_text(maxPageBytes),
+      m_decoder(std::make_unique<FieldDecoder>())
 {
 }
 
@@ -44,10 +68,17 @@ ResultsPage::~ResultsPage() = default;
 
 void ResultsPage::SetAnswerCharset(const QByteArray &charset) { m_decoder = std::make_unique<FieldDecoder>(charset); }
 
+void ResultsPage::BeginAnswer(const QByteArray &charset, int answersLeft)
+{
+    SetAnswerCharset(charset);
+    m_shares.BeginAnswer(answersLeft);
+    m_answerCut = false;
+}
+
 QByteArray ResultsPage::OpeningBlock(const SearchState &state, bool withPolicy)
 {
     return Lines({
-        kDocumentStart + (withPolicy ? kCharset + kPolicy : QByteArray()) + "<title>Trawlix Results</title></head>",
+        kDocumentStart + (withPolicy ? HeadOfThePage() : QByteArray()) + "<title>Trawlix Results</title></head>",
         "<center><img src=\"result.jpg\"></center>",
         "<body bgcolor = \"#FFFFFF\" background=\"back2.gif\" LINK=\"#0000FF\" ALINK=\"#FF3300\" VLINK=\"#005555\">",
         "<table cellspacing=0 cellpadding=25>",
@@ -55,7 +86,7 @@ QByteArray ResultsPage::OpeningBlock(const SearchState &state, bool withPolicy)
         "<td width=12><br></td>",
         "<td>",
         "<b><center>Search results 1-" + QByteArray::number(state.LinkCount) + " for "
-            + SafeMarkup(state.SearchText.toUtf8(), MarkupPlace::InsideLink) + "</b></center>",
+            + SafeText(state.SearchText.toUtf8()) + "</b></center>",
         "<p>",
     });
 }
@@ -81,9 +112,9 @@ QByteArray ResultsPage::WrittenBlock(qint64 number, const QByteArray &url, const
 
 QByteArray ResultsPage::ClosingBlock() { return Lines({"</td>", "</tr>", "</table>"}); }
 
-QByteArray ResultsPage::LeftOutLine()
+QByteArray ResultsPage::LeftOutLine(const QByteArray &engine)
 {
-    return Lines({"<p><b>The remaining results were left out: the answers were too large.</b>"});
+    return Lines({"<p><b>The remaining results of " + engine + " were left out: its answer was too large.</b>"});
 }
 
 bool ResultsPage::PageExists()
@@ -98,8 +129,8 @@ bool ResultsPage::PageExists()
             const bool opened = OpenRegularFile(file, m_path, QIODevice::ReadOnly);
             m_size = opened ? file.size() : 0;
             QByteArray content = opened ? file.read(m_maxPageBytes) : QByteArray();
-            if (content.startsWith(kDocumentStart + kCharset + kPolicy))
-                content.remove(kDocumentStart.size(), kCharset.size() + kPolicy.size());
+            if (content.startsWith(kDocumentStart + HeadOfThePage()))
+                content.remove(kDocumentStart.size(), HeadOfThePage().size());
             m_text.Append(content);
         }
     }
@@ -154,21 +185,37 @@ bool ResultsPage::Close()
 
 std::optional<QByteArray> ResultsPage::Sanitized(const QByteArray &field, MarkupPlace place)
 {
-    return SafeMarkup(m_decoder->ToUtf8(field), place, m_sanitizeLeft);
+    return SafeMarkup(m_decoder->ToUtf8(field), place, m_shares.Share().sanitizeWork);
 }
 
-void ResultsPage::LeaveOutTheRest(SearchState &state)
+// The answer's share is spent: its remaining results go, the others' are still to come. The note's room was
+// kept in the share.
+void ResultsPage::LeaveOutTheRest(SearchState &state, const QByteArray &engine)
 {
-    if (Write(LeftOutLine(), LeftOutLine()))
-        state.PageClosed = true;
+    m_answerCut = true;
+    QByteArray note = LeftOutLine(engine);
+    QByteArray asRead = note;
+    if (!PageExists()) {
+        note.prepend(OpeningBlock(state));
+        asRead.prepend(OpeningBlock(state, false));
+    }
+    if (m_size + note.size() > m_maxPageBytes || !Write(note, asRead))
+        return;
+    m_shares.Share().pageBytes -= note.size();
+    if (!m_shares.MoreToCome())
+        state.PageClosed = true; // nothing can come after it
 }
 
 bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QByteArray &title,
                             QByteArray &description, const QByteArray &score, const QByteArray &engine,
                             const Gauge &gauge)
 {
-    if (state.PageClosed)
+    if (state.PageClosed || m_answerCut)
         return true;
+    if (--m_shares.Share().results < 0) {
+        LeaveOutTheRest(state, engine);
+        return true;
+    }
     if (EqualsCaseless(title, "tips") || EqualsCaseless(title, "about infoseek"))
         return true;
     ++state.ResultNumber; // before the duplicate test: a duplicate uses up a number
@@ -177,19 +224,20 @@ bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QBy
 
     // The address is tested in the form in which the page shows it, against the page as written.
     const QByteArray url8 = m_decoder->ToUtf8(url);
-    const std::optional<QByteArray> shownUrl = SafeMarkup(url8, MarkupPlace::InsideLink, m_sanitizeLeft);
+    AnswerShares::Bounds &share = m_shares.Share();
+    const std::optional<QByteArray> shownUrl = SafeMarkup(url8, MarkupPlace::InsideLink, share.sanitizeWork);
     std::optional<bool> onPage;
     if (shownUrl)
-        onPage = PageExists() ? m_text.Contains(*shownUrl, m_workLeft) : std::optional(false);
+        onPage = PageExists() ? m_text.Contains(*shownUrl, share.duplicateWork) : std::optional(false);
     Yield();
     if (!onPage.has_value()) {
-        LeaveOutTheRest(state);
+        LeaveOutTheRest(state, engine);
     } else if (!*onPage) {
         const std::optional<QByteArray> safeTitle = Sanitized(title, MarkupPlace::InsideLink);
         const std::optional<QByteArray> safeDescription = Sanitized(description, MarkupPlace::Free);
         const std::optional<QByteArray> safeScore = Sanitized(score, MarkupPlace::InsideLink);
         if (!safeTitle || !safeDescription || !safeScore) {
-            LeaveOutTheRest(state);
+            LeaveOutTheRest(state, engine);
         } else {
             QByteArray bytes;
             QByteArray asRead;
@@ -206,10 +254,15 @@ bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QBy
                 bytes += ClosingBlock();
                 asRead += ClosingBlock();
             }
-            if (m_size + bytes.size() + LeftOutLine().size() > m_maxPageBytes)
-                LeaveOutTheRest(state);
-            else if (Write(bytes, asRead) && closes)
-                state.PageClosed = true;
+            // Room for the note is kept both in the answer's share and on the page.
+            const qint64 room = bytes.size() + LeftOutLine(engine).size();
+            if (room > share.pageBytes || m_size + room > m_maxPageBytes) {
+                LeaveOutTheRest(state, engine);
+            } else if (Write(bytes, asRead)) {
+                share.pageBytes -= bytes.size();
+                if (closes)
+                    state.PageClosed = true;
+            }
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/results/AnswerShares.h"
 #include "base/results/FieldSanitizer.h"
 #include "base/results/PageText.h"
 #include "base/state/SearchState.h"
@@ -25,9 +26,10 @@ QString ResultsPagePath();
 // The page is UTF-8 (its first line says so): each field is decoded from its answer's charset (AnswerCharset).
 //
 // The fields come from hostile answers, so the page has bounds: each field is made safe to stand in its place
-// (FieldSanitizer), the page stops growing at kMaxPageBytes, the duplicate test stops after kMaxDuplicateWork
-// and the sanitizing after kMaxSanitizeWork. At a bound the page ends with one line that says the remaining
-// results were left out, and the page counts as closed.
+// (FieldSanitizer), the page stops growing at kMaxPageBytes, the duplicate test stops after kMaxDuplicateWork,
+// the sanitizing after kMaxSanitizeWork and the build after kMaxResults results. The answers share these bounds
+// (AnswerShares): an answer that reaches its share loses only its own remaining results, and one line on the page
+// says whose were left out. Once no answer is to come after it, the page counts as closed.
 class ResultsPage {
 public:
     // Room for about 80,000 results of 200 bytes, far more than anyone reads and far below what fills a disk;
@@ -39,6 +41,9 @@ public:
     // About half a second of parsing fields (MarkupCost): a page of kMaxPageBytes of ordinary markup fits;
     // 4 KiB fields of tag soup reach it after about 1,300 fields.
     static constexpr qint64 kMaxSanitizeWork = 16'000'000;
+    // Every result costs up to some 10 microseconds whatever its fields (the cuts, the checks, the yields): about
+    // a second. The page holds about 80,000 results; half a million markers of cheap duplicates stop here.
+    static constexpr qint64 kMaxResults = 120'000;
 
     // Reads the gauge's value and sets it; the progress window owns the gauge.
     struct Gauge {
@@ -47,11 +52,19 @@ public:
     };
 
     explicit ResultsPage(QString path, qint64 maxPageBytes = kMaxPageBytes,
-                         qint64 maxDuplicateWork = kMaxDuplicateWork, qint64 maxSanitizeWork = kMaxSanitizeWork);
+                         qint64 maxDuplicateWork = kMaxDuplicateWork, qint64 maxSanitizeWork = kMaxSanitizeWork,
+                         qint64 maxResults = kMaxResults);
     ~ResultsPage();
 
     // The charset of the answer whose results come next (windows-1252 until set).
     void SetAnswerCharset(const QByteArray &charset);
+
+    // The next answer begins: its engine's results come next, in `charset`; `answersLeft` counts it and the
+    // answers still to come, which share the page's bounds with it.
+    void BeginAnswer(const QByteArray &charset, int answersLeft);
+
+    // Whether the current answer has spent its share: its remaining results are left out.
+    bool AnswerCut() const { return m_answerCut; }
 
     // Appends one result unless the page is closed, the title is one of the skipped ones, or its address is
     // already on the page. An empty description becomes "Not available." (in the caller's field too).
@@ -66,15 +79,15 @@ public:
     // that write); empty while every write succeeded.
     QString Failure() const { return m_failure; }
 
-    // The opening block; `withPolicy` adds the charset and the security policy that the page carries in its
-    // first line and that the duplicate test does not read.
+    // The opening block; `withPolicy` adds the charset, the security policy and the style that the page
+    // carries in its first line and that the duplicate test does not read.
     static QByteArray OpeningBlock(const SearchState &state, bool withPolicy = true);
     // One result's three lines, each field (UTF-8) made safe for its place.
     static QByteArray ResultBlock(qint64 number, const QByteArray &url, const QByteArray &title,
                                   const QByteArray &description, const QByteArray &score, const QByteArray &engine);
     static QByteArray ClosingBlock();
-    // The last line of a page that reached a bound.
-    static QByteArray LeftOutLine();
+    // The line that says an engine's remaining results were left out.
+    static QByteArray LeftOutLine(const QByteArray &engine);
 
 private:
     static QByteArray WrittenBlock(qint64 number, const QByteArray &url, const QByteArray &shownUrl,
@@ -83,12 +96,12 @@ private:
     std::optional<QByteArray> Sanitized(const QByteArray &field, MarkupPlace place);
     bool PageExists();
     bool Write(const QByteArray &bytes, const QByteArray &asRead);
-    void LeaveOutTheRest(SearchState &state);
+    void LeaveOutTheRest(SearchState &state, const QByteArray &engine);
 
     QString m_path;
     qint64 m_maxPageBytes;
-    qint64 m_workLeft;
-    qint64 m_sanitizeLeft;
+    AnswerShares m_shares;
+    bool m_answerCut = false;
     bool m_known = false;  // whether the page on disk has been looked at yet
     bool m_exists = false;
     qint64 m_size = 0;     // bytes on disk

@@ -6,7 +6,7 @@ FolderSearchLock::Result FolderSearchLock::Take()
 {
     if (m_lock && m_lock->isLocked())
         return Result::Taken;
-    m_lock = std::make_unique<QLockFile>(ProgramPath(QStringLiteral("\\Queries\\search.lock")));
+    m_lock = std::make_unique<QLockFile>(ProgramPath(QStringLiteral("\\Queries\\.search.lock")));
     // A search may run for many minutes: only an ended owner frees the lock, never its age.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QPointer>
 
+#include <vector>
+
 namespace {
 // Twice the transfer's cap on an answer: a larger response file was not written by a transfer, and only its
 // beginning is read, so memory stays bounded whatever lies in the Queries folder.
@@ -63,21 +65,27 @@ void ResultsBuild::BuildResults()
             Yield();
         }
     }
+    // The answers that are there share the page's bounds; one that spends its share loses only its own results.
+    // (Best first interleaves the engines' results: there the ordering keeps each engine to its own share.)
+    std::vector<int> answers;
     for (int engine : kResultsOrder) {
-        if (bestFirst || !goOn())
+        if (!bestFirst && FileExists(ProgramPath(QLatin1String(EngineTable()[size_t(engine)].responseFile.read))))
+            answers.push_back(engine);
+    }
+    for (size_t i = 0; i < answers.size(); ++i) {
+        if (!goOn())
             break;
+        const int engine = answers[i];
         const EngineRow &row = EngineTable()[size_t(engine)];
         const QString path = ProgramPath(QLatin1String(row.responseFile.read));
-        if (!FileExists(path))
-            continue;
         const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes));
         // Fields are written in UTF-8, decoded from the charset the answer came in.
-        page.SetAnswerCharset(AnswerCharset(m_answerCharset(engine), text.bytes()));
+        page.BeginAnswer(AnswerCharset(m_answerCharset(engine), text.bytes()), int(answers.size() - i));
         // The collection is read anew after every yield: a change takes effect at the next rule.
         ScanAnswerViews(
             text, row, [this] { return Collection(qMax(0, m_window.CollectionIndex())); },
             [&](ResultEntry &entry) {
-                if (!goOn())
+                if (!goOn() || page.AnswerCut())
                     return false;
                 page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine, gauge);
                 Yield();
