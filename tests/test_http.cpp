@@ -215,6 +215,10 @@ private slots:
         QTest::newRow("304") << QByteArrayList{moved(304, {})} << "fail: Not modified." << QByteArray("-") << 1;
         QTest::newRow("304 with a target")
             << QByteArrayList{moved(304, "Location: /a1\r\n"), page} << "fail: Not modified." << QByteArray("-") << 1;
+        // curl follows the first target a head names: the check looks at that one, not at a later one.
+        QTest::newRow("two targets, the first unsafe")
+            << QByteArrayList{moved(302, "Location: gopher://127.0.0.1/x\r\nLocation: /a1\r\n"), page}
+            << "fail: Unsafe redirect." << QByteArray("-") << 1;
         QTest::newRow("as many redirects as allowed")
             << chain(HttpRetriever::kMaxRedirects) << "6" << QByteArray("page") << HttpRetriever::kMaxRedirects + 1;
         QTest::newRow("one redirect more") << chain(HttpRetriever::kMaxRedirects + 1) << "fail: Too many redirects."

@@ -290,7 +290,9 @@ size_t HttpRetriever::TakeHeaderLine(const QByteArray &line)
     } else if (const QByteArray encoding = HeaderValue(line, "content-encoding:"); !encoding.isEmpty()) {
         m_encoding = encoding.toLower();
     } else if (const QByteArray location = HeaderValue(line, "location:"); !location.isEmpty()) {
-        m_location = location;
+        // curl follows the first target a head names, so that is the one the check below judges.
+        if (m_location.isEmpty())
+            m_location = location;
     } else if (line == "\r\n" || line == "\n") {
         if (m_status >= 400)
             return Refuse(QStringLiteral("Server error %1.").arg(m_status));
