@@ -7,6 +7,10 @@
 #include "base/files/ProgramDir.h"
 #include "base/run/SearchRun.h"
 
+#include <QTimer>
+
+#include <chrono>
+
 using namespace TestSupport;
 using B = TestHttpServer::Behaviour;
 
@@ -116,6 +120,54 @@ private slots:
         const QByteArray page = ReadProgramFile("\\queries\\result.htm");
         QCOMPARE(page.count("<DT>"), 3);
         VerifyIdle(*window, *state);
+    }
+
+    // When the last engine is done, the completion check runs at the next event pass, not at the poll's next
+    // tick: the poll is set an hour apart here, so only that check can end these searches. An engine done
+    // inside Find It! (Lycos and Magellan serve no exact phrase) ends it once Find It! has returned.
+    void lastEngineDoneEndsTheSearchAtOnce_data()
+    {
+        QTest::addColumn<QList<bool>>("engines");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("pageOpened");
+        QTest::newRow("answered") << QList<bool>{false, true, false, false, false} << int(SearchMode::All) << 200 << true;
+        QTest::newRow("failed") << QList<bool>{false, true, false, false, false} << int(SearchMode::All) << 500 << false;
+        QTest::newRow("unsupported") << QList<bool>{false, false, false, true, true} << int(SearchMode::Exact) << 200 << false;
+    }
+    void lastEngineDoneEndsTheSearchAtOnce()
+    {
+        QFETCH(QList<bool>, engines);
+        QFETCH(int, mode);
+        QFETCH(int, status);
+        QFETCH(bool, pageOpened);
+        server->answer("/search.gw", AnswerPage(Excite, false, Results("excite", 3)), status);
+        run->findChild<QTimer *>(QStringLiteral("Timer1"))->setInterval(std::chrono::hours(1));
+        std::copy(engines.begin(), engines.end(), window->engines.begin());
+        window->mode = SearchMode(mode);
+        window->query = QStringLiteral("dog");
+        run->on_cmdFind_clicked();
+        QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+        if (!pageOpened)
+            MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        QTRY_VERIFY_WITH_TIMEOUT(window->findEnabled, 10000);
+        QCOMPARE(window->opened.size(), pageOpened ? 1 : 0);
+        QCOMPARE(MessageBoxTesting::ShownTexts(), pageOpened ? QStringList() : Strings({"No links found!"}));
+        VerifyIdle(*window, *state);
+    }
+
+    // An end path that stopped the poll before the last engine's check came is not ended again by that check.
+    void stoppedSearchIsNotEndedAgain()
+    {
+        window->engines = {false, false, false, true, true};
+        window->mode = SearchMode::Exact;
+        window->query = QStringLiteral("dog");
+        run->on_cmdFind_clicked(); // both engines done: the check is queued
+        run->on_cmdStop_clicked(); // no links: a reset without a question
+        VerifyIdle(*window, *state);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+        QCOMPARE(window->queryCleared, 1);
     }
 
     // The options are read when they are needed: the request takes the collection chosen at Find It!, the count
