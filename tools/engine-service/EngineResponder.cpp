@@ -1,6 +1,7 @@
 #include "EngineResponder.h"
 
 #include "EngineSearch.h"
+#include "RankingValues.h"
 
 #include <QFile>
 
@@ -12,6 +13,7 @@ struct EngineResponder::Pool {
     std::mutex lock;
     std::condition_variable returned;
     std::vector<Xapian::Database *> free;
+    std::unique_ptr<RankingValues> values;
 
     Xapian::Database *Take()
     {
@@ -51,6 +53,7 @@ std::shared_ptr<EngineResponder::Pool> EngineResponder::OpenPool(const QString &
         pool->handles.push_back(std::make_unique<Xapian::Database>(QFile::encodeName(indexPath).toStdString()));
         pool->free.push_back(pool->handles.back().get());
     }
+    pool->values = std::make_unique<RankingValues>(*pool->handles.front());
     return pool;
 }
 
@@ -85,7 +88,7 @@ HttpAnswer EngineResponder::Respond(const QByteArray &method, const QByteArray &
     Xapian::Database *db = pool->Take();
     HttpAnswer answer;
     try {
-        answer = {200, "OK", AnswerFor(*asked, *db, m_resultsPerEngine)};
+        answer = {200, "OK", AnswerFor(*asked, *db, *pool->values, m_resultsPerEngine)};
     } catch (const Xapian::Error &) {
         answer = Page(500, "Internal Server Error", "The index could not be searched.");
     }
