@@ -693,9 +693,9 @@ private slots:
         QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));
     }
 
-    // Slow clients that hold every connection the service keeps, each with a head that never ends, do not keep an
-    // ordinary request from being answered: a connection beyond the limit lets the oldest unfinished head go. The
-    // idle and head limits are far off here, so only that makes room.
+    // Slow clients that hold every connection the service takes, each with a head that never ends, and more waiting
+    // to be taken, do not keep an ordinary request from being answered: beyond its limit the service lets the
+    // oldest unfinished heads go. The idle and head limits are far off here, so only that makes room.
     void slowClientsHoldingEveryConnection()
     {
         EngineServiceProcess service({QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--connections"),
@@ -703,7 +703,7 @@ private slots:
                                       QStringLiteral("--head-timeout"), QStringLiteral("600")});
         QVERIFY2(service.started(), service.firstLine().constData());
         std::vector<std::unique_ptr<QTcpSocket>> slow;
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < 80; ++i) {
             slow.push_back(std::make_unique<QTcpSocket>());
             slow.back()->connectToHost(QStringLiteral("127.0.0.1"), PortOf(service));
             QVERIFY(slow.back()->waitForConnected(5000));

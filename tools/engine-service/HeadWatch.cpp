@@ -24,36 +24,39 @@ void HeadWatch::Opened(Connection *connection)
     connection->waiting = true;
     connection->place = m_waiting.insert(m_waiting.end(), connection);
     ++m_open;
-    if (m_open > m_room)
-        LetGo(m_waiting.front()); // the oldest head still coming; this one when it is the only one
     m_changed.notify_all();
 }
 
 void HeadWatch::HeadRead(Connection *connection)
 {
     const std::lock_guard<std::mutex> locker(m_lock);
-    if (connection->waiting) {
-        m_waiting.erase(connection->place);
-        connection->waiting = false;
-    }
+    Forget(connection);
 }
 
 void HeadWatch::Closed(Connection *connection)
 {
     const std::lock_guard<std::mutex> locker(m_lock);
+    Forget(connection);
+    if (!connection->letGo)
+        --m_open;
+    m_changed.notify_all();
+}
+
+void HeadWatch::Forget(Connection *connection)
+{
     if (connection->waiting) {
         m_waiting.erase(connection->place);
         connection->waiting = false;
     }
-    --m_open;
 }
 
 // The socket stays open until its server closes it (after Closed), so it is never one reused meanwhile.
 void HeadWatch::LetGo(Connection *connection)
 {
     ::shutdown(connection->socket, SHUT_RDWR);
-    m_waiting.erase(connection->place);
-    connection->waiting = false;
+    Forget(connection);
+    connection->letGo = true;
+    --m_open;
 }
 
 void HeadWatch::Sweep()
@@ -64,7 +67,7 @@ void HeadWatch::Sweep()
             m_changed.wait(locker);
             continue;
         }
-        const auto due = m_waiting.front()->opened + m_deadline;
+        const auto due = m_waiting.front()->opened + (m_open > m_room ? kGrace : m_deadline);
         if (std::chrono::steady_clock::now() >= due)
             LetGo(m_waiting.front());
         else
