@@ -108,6 +108,7 @@ private slots:
         window->engines = {false, true, false, false, false};
         window->query = QStringLiteral("dog");
         run->on_cmdFind_clicked();
+        StopPoll(); // the test ticks the poll itself, after looking at the answered engine
         QVERIFY(state->PendingExcite);
         QTRY_VERIFY_WITH_TIMEOUT(!state->PendingExcite, 10000);
         QCOMPARE(window->linksShown, Strings({"0", "1", "2", "3"}));
@@ -178,6 +179,7 @@ private slots:
         window->engines = {true, false, false, false, false};
         window->query = QStringLiteral("dog");
         run->on_cmdFind_clicked();
+        StopPoll(); // the search is ended by Stop, after its count is looked at
         window->collection = 1; // before the first event pass: the request has not left yet
         QTRY_VERIFY_WITH_TIMEOUT(!state->PendingAltaVista, 10000);
         QCOMPARE(server->targets().size(), 1);
@@ -190,6 +192,10 @@ private slots:
     }
 
 private:
+    // Neither the poll's timer nor the check at the last engine's answer, which runs only while the poll is on,
+    // ends the search before the test has looked at it.
+    void StopPoll() { run->findChild<QTimer *>(QStringLiteral("Timer1"))->stop(); }
+
     static QByteArray ReadProgramFile(const char *name)
     {
         QFile file(ProgramPath(QLatin1String(name)));
