@@ -1,13 +1,17 @@
 #include "ServiceBench.h"
 #include "BenchTable.h"
 
+#include "CatalogueIndex.h"
+#include "EngineResponder.h"
 #include "base/engines/EngineRequests.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -84,6 +88,37 @@ LoadFigures Load(quint16 port, const QList<QByteArray> &targets, int connections
     return {requests / (wall.nsecsElapsed() / 1e9), failed.load()};
 }
 
+// The same searches as the service runs for each request, straight on the index it answers from, with no HTTP:
+// `threads` searching at once, as the service's pool does, each its share of `requests`.
+double DirectPerSecond(EngineResponder &responder, const QList<QByteArray> &targets, int threads, int requests)
+{
+    std::atomic<int> failed{0};
+    QElapsedTimer wall;
+    wall.start();
+    std::vector<std::thread> searchers;
+    for (int t = 0; t < threads; ++t) {
+        searchers.emplace_back([&, t] {
+            for (int i = t; i < requests; i += threads) {
+                if (responder.Respond("GET", targets[i % targets.size()]).status != 200)
+                    ++failed;
+            }
+        });
+    }
+    for (std::thread &t : searchers)
+        t.join();
+    return failed.load() == 0 ? requests / (wall.nsecsElapsed() / 1e9) : 0;
+}
+
+// The index the service started by the bench answers from: the machine's catalogue in its default folder.
+QString ServiceIndexPath()
+{
+    const QString root = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                             .filePath(QStringLiteral("trawlix-engines"));
+    QString error;
+    const std::optional<IndexInfo> found = FindIndex(root, QString(), &error);
+    return found ? found->path : QString();
+}
+
 qint64 FolderBytes(const QString &path)
 {
     qint64 total = 0;
@@ -141,12 +176,27 @@ QString EnginesBinary()
 
 void ServiceRows(quint16 port)
 {
-    const QList<QByteArray> typical = AnyWordTargets("web+browser");
+    // A typical two-word query, as each of the five engines is asked it.
+    const QList<QByteArray> typical = AnyWordTargets("image+editor");
     Fetch(port, typical[0]); // warm
-    const LoadFigures one = Load(port, typical, 1, 300);
-    const LoadFigures ten = Load(port, typical, 10, 2000);
+    const int threads = qMax(2, QThread::idealThreadCount()); // the service's pool
+    const QString indexPath = ServiceIndexPath();
+    double direct = 0;
+    if (!indexPath.isEmpty()) {
+        EngineResponder responder(indexPath, 0, threads);
+        DirectPerSecond(responder, typical, 1, 50); // warm
+        Row("engine service: searches/s on the index, no HTTP, 1 thread", DirectPerSecond(responder, typical, 1, 1000),
+            "/s", "");
+        direct = DirectPerSecond(responder, typical, threads, 2000);
+        Row("engine service: searches/s on the index, no HTTP, " + QByteArray::number(threads) + " threads", direct,
+            "/s", "");
+    }
+    const LoadFigures one = Load(port, typical, 1, 1000);
+    const LoadFigures ten = Load(port, typical, 10, 4000);
     Row("engine service: requests/s, typical query, 1 connection", one.perSecond, "/s", "");
-    Row("engine service: requests/s, typical query, 10 connections", ten.perSecond, "/s", "300/s or more");
+    Row("engine service: requests/s, typical query, 10 connections", ten.perSecond, "/s", "1,000/s or more");
+    Row("engine service: 10 connections over HTTP / the same on the index", direct > 0 ? ten.perSecond / direct : 0,
+        "x", "0.5 or more");
     const LoadFigures crowd = Load(port, typical, 500, 2000);
     Row("engine service: failed requests at 1 and 10 connections", one.failed + ten.failed, "", "none");
     Row("engine service: failed of 2,000 requests, 500 connections", crowd.failed, "", "none");

@@ -6,6 +6,7 @@
 #include "ProcessMemory.h"
 #include "ResultsBench.h"
 #include "ServiceBench.h"
+#include "bench/EverydayBench.h"
 #include "bench/TransferBench.h"
 #include "base/files/ProgramDir.h"
 #include "base/state/SearchState.h"
@@ -69,6 +70,26 @@ void MeasureRows(const QByteArray &what, ResultsBuild &results, SearchState &sta
     Row(what + ": longest stretch without an event pass", build.stretchMs, "ms", "under 50 ms");
 }
 
+// Starts the engine service with `arguments` and returns its host; it ends with `service`.
+QString StartService(QProcess &service, const QStringList &arguments)
+{
+    service.start(EnginesBinary(), arguments);
+    service.waitForReadyRead(120000);
+    return QStringLiteral("127.0.0.1:")
+        + QRegularExpression(QStringLiteral(":(\\d+)")).match(QString::fromLatin1(service.readLine())).captured(1);
+}
+
+// Enter to the browser against the service as the launcher starts it (each engine its own number of results),
+// and the start from the launcher.
+void EverydayRows(Form1 &form, SearchState &state, const qint64 &openedAt, const QElapsedTimer &clock)
+{
+    {
+        QProcess service;
+        EverydaySearchRows(form, state, StartService(service, {}), openedAt, clock);
+    }
+    LauncherStartRows();
+}
+
 // Counting every position without yields or halts: the floor for the link count.
 qint64 PlainScan(const QByteArray &content, const QByteArray &marker)
 {
@@ -127,6 +148,15 @@ int main(int argc, char *argv[])
     TableHead();
     if (RunBigFilesBench(app.arguments()))
         return 0;
+    if (app.arguments().contains(QStringLiteral("--service"))) {
+        QProcess service;
+        ServiceRows(StartService(service, {}).section(QLatin1Char(':'), 1).toUShort());
+        return 0;
+    }
+    if (app.arguments().contains(QStringLiteral("--everyday"))) {
+        EverydayRows(form, state, openedAt, clock);
+        return 0;
+    }
     if (RunTransferBench(app.arguments()))
         return 0;
     auto *order = form.findChild<QComboBox *>(QStringLiteral("cboOrder"));
@@ -253,10 +283,7 @@ int main(int argc, char *argv[])
 
     // A whole search against the local engine service: five engines, 100 results each.
     QProcess service;
-    service.start(EnginesBinary(), {QStringLiteral("--results"), QStringLiteral("100")});
-    service.waitForReadyRead(120000);
-    const QString host = QStringLiteral("127.0.0.1:")
-        + QRegularExpression(QStringLiteral(":(\\d+)")).match(QString::fromLatin1(service.readLine())).captured(1);
+    const QString host = StartService(service, {QStringLiteral("--results"), QStringLiteral("100")});
     for (const EngineRow &row : EngineTable())
         SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QLatin1String(row.name), host);
     qint64 lastAnswerAt = 0;
@@ -274,9 +301,11 @@ int main(int argc, char *argv[])
     const QByteArray searchPage = ReadFileBytes(ProgramPath(QStringLiteral("\\queries\\result.htm")));
     Row("whole search: Find It! to the hand-off", (openedAt - findAt) / 1e6, "ms");
     Row("whole search: last engine's answer to the hand-off", (openedAt - lastAnswerAt) / 1e6, "ms",
-        "poll tick <= 1 s + build");
+        "under 100 ms");
     Row("whole search: results on the page (of 500)", searchPage.count("<DT>"), "");
     Row("start-up to the window shown", startUpMs, "ms");
+    // Enter to the browser against the service as the launcher starts it: each engine's own number of results.
+    EverydayRows(form, state, openedAt, clock);
     Row("resident memory, idle after start-up", idleMiB, "MiB");
     Row("resident memory, at the end of the search", StatusMiB("VmRSS"), "MiB");
     // The engine service alone.

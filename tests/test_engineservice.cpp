@@ -693,6 +693,83 @@ private slots:
         QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));
     }
 
+    // Slow clients that hold every connection the service takes, each with a head that never ends, and more waiting
+    // to be taken, do not keep an ordinary request from being answered: beyond its limit the service lets the
+    // oldest unfinished heads go. The idle and head limits are far off here, so only that makes room.
+    void slowClientsHoldingEveryConnection()
+    {
+        EngineServiceProcess service({QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--connections"),
+                                      QStringLiteral("20"), QStringLiteral("--idle-timeout"), QStringLiteral("600"),
+                                      QStringLiteral("--head-timeout"), QStringLiteral("600")});
+        QVERIFY2(service.started(), service.firstLine().constData());
+        std::vector<std::unique_ptr<QTcpSocket>> slow;
+        for (int i = 0; i < 80; ++i) {
+            slow.push_back(std::make_unique<QTcpSocket>());
+            slow.back()->connectToHost(QStringLiteral("127.0.0.1"), PortOf(service));
+            QVERIFY(slow.back()->waitForConnected(5000));
+            slow.back()->write("GET /cgi-bin/pursuit?query=dog HTTP/1.1\r\nX-Slow: ");
+            QVERIFY(slow.back()->waitForBytesWritten(5000));
+        }
+        const QByteArray answer = Get(PortOf(service), "/cgi-bin/pursuit?query=dog");
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 OK"), answer.left(100).constData());
+    }
+
+    // A head that keeps coming a byte at a time is let go at its deadline, however lively the client.
+    void aHeadHasADeadline()
+    {
+        EngineServiceProcess service({QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--idle-timeout"),
+                                      QStringLiteral("600"), QStringLiteral("--head-timeout"), QStringLiteral("1")});
+        QVERIFY2(service.started(), service.firstLine().constData());
+        QTcpSocket slow;
+        slow.connectToHost(QStringLiteral("127.0.0.1"), PortOf(service));
+        QVERIFY(slow.waitForConnected(5000));
+        slow.write("GET /cgi-bin/pursuit?query=dog HTTP/1.1\r\nX-Slow: ");
+        const auto letGo = [&slow] { return slow.state() == QAbstractSocket::UnconnectedState; };
+        for (int sent = 0; !QTest::qWaitFor(letGo, 20); ++sent) {
+            QVERIFY2(sent < 3000, "the slow head was never let go");
+            slow.write("x");
+            slow.waitForBytesWritten(5000);
+        }
+        QVERIFY(Get(PortOf(service), "/cgi-bin/pursuit?query=dog").startsWith("HTTP/1.1 200 OK"));
+    }
+
+    // A request of any number of arguments or header lines is answered, or refused with a status when its head
+    // passes the service's bound; none waits for the idle limit (far off here).
+    void requestsOfAnyShapeGetAStatus_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("status");
+        const auto arguments = [](int count, const QByteArray &each) {
+            QByteArray all;
+            for (int i = 0; i < count; ++i)
+                all += "&" + each + QByteArray::number(i) + "=v";
+            return all;
+        };
+        const QByteArray dog = "GET /cgi-bin/pursuit?query=dog";
+        QTest::newRow("1,500 arguments") << dog + arguments(1500, "p") + " HTTP/1.1\r\n\r\n" << QByteArray("200");
+        QTest::newRow("9,000 arguments") << dog + arguments(9000, "") + " HTTP/1.1\r\n\r\n" << QByteArray("200");
+        QTest::newRow("90,000 empty arguments") << dog + QByteArray(90000, '&') + " HTTP/1.1\r\n\r\n" << QByteArray("200");
+        QTest::newRow("40,000 arguments") << dog + arguments(40000, "p") + " HTTP/1.1\r\n\r\n" << QByteArray("414");
+        QTest::newRow("20,000 header lines") << dog + " HTTP/1.1\r\n" + QByteArray("a:b\r\n").repeated(20000) + "\r\n"
+                                             << QByteArray("431");
+    }
+    void requestsOfAnyShapeGetAStatus()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, status);
+        EngineServiceProcess service(
+            {QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--idle-timeout"), QStringLiteral("600")});
+        QVERIFY2(service.started(), service.firstLine().constData());
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), PortOf(service));
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(head);
+        QByteArray answer;
+        while (!answer.contains("\r\n") && socket.waitForReadyRead(30000))
+            answer += socket.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + status), answer.left(100).constData());
+    }
+
     void fiveHundredConnectionsAtOnce()
     {
         // A connection waits here for its answer, not for the service's idle limit: with 500 queued on two cores

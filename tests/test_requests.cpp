@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace TestSupport;
 
@@ -162,6 +163,7 @@ private slots:
             w.ui.engineCheck[other]->setChecked(other == engine);
         w.ui.cboSearch->setEditText(typed);
         w.ui.cmdFind->click();
+        w.ui.Timer1->stop(); // only the request is looked at: the search is not ended
         QTRY_COMPARE_WITH_TIMEOUT(server->targets().size(), 1, 5000);
         QCOMPARE(server->targets().first(), target);
         w.ui.run->Abandon();

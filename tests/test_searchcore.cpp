@@ -10,6 +10,9 @@
 #include <QHostInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QTimer>
+
+#include <chrono>
 
 using namespace TestSupport;
 using B = TestHttpServer::Behaviour;
@@ -108,6 +111,7 @@ private slots:
         window->engines = {false, true, false, false, false};
         window->query = QStringLiteral("dog");
         run->on_cmdFind_clicked();
+        StopPoll(); // the test ticks the poll itself, after looking at the answered engine
         QVERIFY(state->PendingExcite);
         QTRY_VERIFY_WITH_TIMEOUT(!state->PendingExcite, 10000);
         QCOMPARE(window->linksShown, Strings({"0", "1", "2", "3"}));
@@ -122,6 +126,54 @@ private slots:
         VerifyIdle(*window, *state);
     }
 
+    // When the last engine is done, the completion check runs at the next event pass, not at the poll's next
+    // tick: the poll is set an hour apart here, so only that check can end these searches. An engine done
+    // inside Find It! (Lycos and Magellan serve no exact phrase) ends it once Find It! has returned.
+    void lastEngineDoneEndsTheSearchAtOnce_data()
+    {
+        QTest::addColumn<QList<bool>>("engines");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("pageOpened");
+        QTest::newRow("answered") << QList<bool>{false, true, false, false, false} << int(SearchMode::All) << 200 << true;
+        QTest::newRow("failed") << QList<bool>{false, true, false, false, false} << int(SearchMode::All) << 500 << false;
+        QTest::newRow("unsupported") << QList<bool>{false, false, false, true, true} << int(SearchMode::Exact) << 200 << false;
+    }
+    void lastEngineDoneEndsTheSearchAtOnce()
+    {
+        QFETCH(QList<bool>, engines);
+        QFETCH(int, mode);
+        QFETCH(int, status);
+        QFETCH(bool, pageOpened);
+        server->answer("/search.gw", AnswerPage(Excite, false, Results("excite", 3)), status);
+        run->findChild<QTimer *>(QStringLiteral("Timer1"))->setInterval(std::chrono::hours(1));
+        std::copy(engines.begin(), engines.end(), window->engines.begin());
+        window->mode = SearchMode(mode);
+        window->query = QStringLiteral("dog");
+        run->on_cmdFind_clicked();
+        QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+        if (!pageOpened)
+            MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        QTRY_VERIFY_WITH_TIMEOUT(window->findEnabled, 10000);
+        QCOMPARE(window->opened.size(), pageOpened ? 1 : 0);
+        QCOMPARE(MessageBoxTesting::ShownTexts(), pageOpened ? QStringList() : Strings({"No links found!"}));
+        VerifyIdle(*window, *state);
+    }
+
+    // An end path that stopped the poll before the last engine's check came is not ended again by that check.
+    void stoppedSearchIsNotEndedAgain()
+    {
+        window->engines = {false, false, false, true, true};
+        window->mode = SearchMode::Exact;
+        window->query = QStringLiteral("dog");
+        run->on_cmdFind_clicked(); // both engines done: the check is queued
+        run->on_cmdStop_clicked(); // no links: a reset without a question
+        VerifyIdle(*window, *state);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+        QCOMPARE(window->queryCleared, 1);
+    }
+
     // The options are read when they are needed: the request takes the collection chosen at Find It!, the count
     // the one chosen when the answer arrives.
     void collectionIsReadWhenEachStepNeedsIt()
@@ -130,6 +182,7 @@ private slots:
         window->engines = {true, false, false, false, false};
         window->query = QStringLiteral("dog");
         run->on_cmdFind_clicked();
+        StopPoll(); // the search is ended by Stop, after its count is looked at
         window->collection = 1; // before the first event pass: the request has not left yet
         QTRY_VERIFY_WITH_TIMEOUT(!state->PendingAltaVista, 10000);
         QCOMPARE(server->targets().size(), 1);
@@ -192,6 +245,10 @@ private slots:
     }
 
 private:
+    // Neither the poll's timer nor the check at the last engine's answer, which runs only while the poll is on,
+    // ends the search before the test has looked at it.
+    void StopPoll() { run->findChild<QTimer *>(QStringLiteral("Timer1"))->stop(); }
+
     static QByteArray ReadProgramFile(const char *name)
     {
         QFile file(ProgramPath(QLatin1String(name)));

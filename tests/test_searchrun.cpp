@@ -376,6 +376,7 @@ private slots:
         PointEnginesAt(QStringLiteral("127.0.0.1:%1").arg(TestHttpServer::RefusingPort()), {Magellan});
         Window w;
         Find(w, QStringLiteral("big dog"));
+        w.ui.Timer1->stop(); // the test ticks the poll itself, after looking at the answered engines
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingAltaVista && !w.state.PendingExcite && !w.state.PendingInfoseek
                                      && !w.state.PendingLycos && !w.state.PendingMagellan,
                                  15000);
@@ -408,6 +409,7 @@ private slots:
         Window w;
         CheckOnly(w, {Excite});
         Find(w, QStringLiteral("dog"));
+        w.ui.Timer1->stop(); // the test ticks the poll itself, after looking at the answered engines
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingExcite, 10000);
         QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("Can't save answer."));
         QCOMPARE(w.ui.Label13->text(), QStringLiteral("0"));
@@ -425,6 +427,7 @@ private slots:
         Window w;
         CheckOnly(w, {Excite, Lycos});
         Find(w, QStringLiteral("dog"));
+        w.ui.Timer1->stop(); // the test ticks the poll itself, after looking at the answered engines
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingExcite && !w.state.PendingLycos, 5000);
         QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("No Queries folder."));
         QCOMPARE(w.ui.lblLycos->text(), QStringLiteral("No Queries folder."));
@@ -528,6 +531,7 @@ private slots:
         };
         w.ui.optAny->setChecked(true);
         Find(w, QStringLiteral("dog"));
+        w.ui.Timer1->stop(); // the test ticks the poll itself, after looking at the answered engines
         QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), 30000);
         QCOMPARE(w.ui.lblAltavista->text(), QStringLiteral("Answer too large."));
         for (QLabel *label : {w.ui.lblExcite, w.ui.lblInfoseek, w.ui.lblLycos, w.ui.lblMagellan})
@@ -540,6 +544,7 @@ private slots:
         server->clearTargets();
         server->route("/cgi-bin/query", {B::Answer, 200, AnswerPage(AltaVista, false, Results("altavista", 1)), {}});
         Find(w, QStringLiteral("cat"));
+        w.ui.Timer1->stop();
         QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), 30000);
         QCOMPARE(server->targets().size(), 5);
         for (QLabel *label : {w.ui.lblAltavista, w.ui.lblExcite, w.ui.lblInfoseek, w.ui.lblLycos, w.ui.lblMagellan})

@@ -1,8 +1,11 @@
 #include "EngineResponder.h"
 
 #include "EngineSearch.h"
+#include "RankingValues.h"
 
 #include <QFile>
+
+#include <future>
 
 #include <xapian.h>
 
@@ -12,6 +15,9 @@ struct EngineResponder::Pool {
     std::mutex lock;
     std::condition_variable returned;
     std::vector<Xapian::Database *> free;
+    // Read on a thread of its own, with a handle of its own, while the service starts to listen; a search that
+    // comes first waits for it.
+    std::shared_future<RankingValues> values;
 
     Xapian::Database *Take()
     {
@@ -51,6 +57,9 @@ std::shared_ptr<EngineResponder::Pool> EngineResponder::OpenPool(const QString &
         pool->handles.push_back(std::make_unique<Xapian::Database>(QFile::encodeName(indexPath).toStdString()));
         pool->free.push_back(pool->handles.back().get());
     }
+    pool->values = std::async(std::launch::async, [path = QFile::encodeName(indexPath).toStdString()] {
+                       return RankingValues(Xapian::Database(path));
+                   }).share();
     return pool;
 }
 
@@ -85,7 +94,7 @@ HttpAnswer EngineResponder::Respond(const QByteArray &method, const QByteArray &
     Xapian::Database *db = pool->Take();
     HttpAnswer answer;
     try {
-        answer = {200, "OK", AnswerFor(*asked, *db, m_resultsPerEngine)};
+        answer = {200, "OK", AnswerFor(*asked, *db, pool->values.get(), m_resultsPerEngine)};
     } catch (const Xapian::Error &) {
         answer = Page(500, "Internal Server Error", "The index could not be searched.");
     }

@@ -2,6 +2,7 @@
 
 #include "AnswerPages.h"
 #include "CatalogueIndex.h"
+#include "RankingValues.h"
 
 #include <QHash>
 #include <QSet>
@@ -245,15 +246,9 @@ AnswerResult ResultOf(const Package &p, bool usenet, int score)
 
 // A match with what ranking adds to its relevance.
 struct Ranked {
-    Xapian::Document document;
+    Xapian::docid id;
     double score;
 };
-
-double ValueOf(const Xapian::Document &document, unsigned slot)
-{
-    const std::string value = document.get_value(slot);
-    return value.empty() ? 0 : Xapian::sortable_unserialise(value);
-}
 } // namespace
 
 int EngineResultCount(int engine)
@@ -303,6 +298,11 @@ bool TooManyWords(const EngineRequest &request)
 
 QByteArray AnswerFor(const EngineRequest &request, const Xapian::Database &index, int count)
 {
+    return AnswerFor(request, index, RankingValues(index), count);
+}
+
+QByteArray AnswerFor(const EngineRequest &request, const Xapian::Database &index, const RankingValues &values, int count)
+{
     const int wanted = qBound(1, count > 0 ? count : EngineResultCount(request.engine), kMaxResults);
     const EngineRanking &ranking = kRankings[request.engine];
     Xapian::Enquire enquire(index);
@@ -314,14 +314,14 @@ QByteArray AnswerFor(const EngineRequest &request, const Xapian::Database &index
     std::vector<Ranked> ranked;
     const double best = matches.empty() ? 1 : qMax(matches.begin().get_weight(), 1e-9);
     for (auto it = matches.begin(); it != matches.end(); ++it) {
-        const Xapian::Document document = it.get_document();
-        const double standing = ValueOf(document, kStandingSlot);
-        const double leaning = ValueOf(document, LeaningSlot(request.engine));
+        const Xapian::docid id = *it;
+        const double standing = values.Standing(id);
+        const double leaning = values.Leaning(id, request.engine);
         if (standing > 1 && leaning < kLackedShare)
             continue; // the engine lacks a share of the well-known packages too, as it lacks a fifth of the rest
         const double use = (standing > 0 ? 1 + ranking.standing * standing : kServingOthers)
-            + ranking.popularity * ValueOf(document, kPopularitySlot);
-        ranked.push_back({document, it.get_weight() / best * use + ranking.leaning * leaning});
+            + ranking.popularity * values.Popularity(id);
+        ranked.push_back({id, it.get_weight() / best * use + ranking.leaning * leaning});
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
     if (ranked.size() > size_t(wanted))
@@ -330,7 +330,7 @@ QByteArray AnswerFor(const EngineRequest &request, const Xapian::Database &index
     QList<AnswerResult> results;
     for (const Ranked &r : ranked) {
         const int percent = qBound(1, int(std::lround(100 * r.score / top)), 100);
-        results << ResultOf(PackageFromData(r.document.get_data()), request.usenet, percent);
+        results << ResultOf(PackageFromData(index.get_document(r.id).get_data()), request.usenet, percent);
     }
     return AnswerPage(request.engine, request.usenet, results);
 }

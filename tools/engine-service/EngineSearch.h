@@ -8,6 +8,7 @@
 namespace Xapian {
 class Database;
 }
+class RankingValues;
 
 // What one engine was asked: engine 0 AltaVista, 1 Excite, 2 Infoseek, 3 Lycos, 4 Magellan.
 struct EngineRequest {
@@ -30,7 +31,10 @@ bool TooManyWords(const EngineRequest &request);
 
 // The engine's answer page from the index: its own matches, ranked its own way, as many as it returns (or
 // `count` when positive). A web page is a package's homepage (or its page in Debian's package directory); a
-// Usenet article is a package's bug reports, titled with its name.
+// Usenet article is a package's bug reports, titled with its name. `values` are the index's own.
+QByteArray AnswerFor(const EngineRequest &request, const Xapian::Database &index, const RankingValues &values,
+                     int count = 0);
+// The same, reading the index's ranking values first: for an index asked once.
 QByteArray AnswerFor(const EngineRequest &request, const Xapian::Database &index, int count = 0);
 
 // How many results each engine returns by itself.

@@ -1,32 +1,57 @@
 #include "ServiceDaemon.h"
 
 #include "EngineResponder.h"
+#include "HeadWatch.h"
 
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
 
+#include <cstring>
+
 namespace {
 // A request line and header fields of at most this many bytes; a longer one is refused by libmicrohttpd.
 constexpr size_t kRequestMemory = 96 * 1024;
 
-// Each connection keeps the raw target of its request here: libmicrohttpd hands the handler a decoded path
-// and parsed arguments, while an engine reads its query string as sent.
-void OnConnection(void *, MHD_Connection *, void **socketContext, MHD_ConnectionNotificationCode code)
+// libmicrohttpd splits a connection's limit among its threads; the watch keeps the whole within the limit, and a
+// thread takes this many more before it stops accepting, so that a crowd on one thread does not stop the others.
+constexpr unsigned kThreadHeadroom = 16;
+
+HeadWatch::Connection *ConnectionOf(MHD_Connection *connection)
 {
+    const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<HeadWatch::Connection *>(info->socket_context) : nullptr;
+}
+
+void OnConnection(void *watch, MHD_Connection *connection, void **socketContext, MHD_ConnectionNotificationCode code)
+{
+    auto *w = static_cast<HeadWatch *>(watch);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-        *socketContext = new QByteArray;
-    } else {
-        delete static_cast<QByteArray *>(*socketContext);
+        auto *c = new HeadWatch::Connection;
+        const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        c->socket = info ? info->connect_fd : -1;
+        c->watch = w;
+        *socketContext = c;
+        w->Opened(c);
+    } else if (auto *c = static_cast<HeadWatch::Connection *>(*socketContext)) {
+        w->Closed(c);
+        delete c;
         *socketContext = nullptr;
     }
 }
 
+// Each connection keeps the raw target of its request: libmicrohttpd hands the handler a decoded path and parsed
+// arguments, while an engine reads its query string as sent.
 void *OnRequestLine(void *, const char *uri, MHD_Connection *connection)
 {
-    const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-    if (info && info->socket_context)
-        *static_cast<QByteArray *>(info->socket_context) = QByteArray(uri);
+    if (HeadWatch::Connection *c = ConnectionOf(connection))
+        c->target = QByteArray(uri);
+    // libmicrohttpd (0.9.75) parses the arguments after this call, one record each in the connection's memory,
+    // and a request whose arguments do not fit there is neither answered nor refused until its idle limit. The
+    // service reads only the target kept above, so the argument list is ended here, in the line's own buffer,
+    // before it is parsed: a request of any number of arguments is read as one of none.
+    if (char *query = std::strchr(const_cast<char *>(uri), '?'))
+        query[1] = '\0';
     return nullptr;
 }
 
@@ -34,8 +59,10 @@ MHD_Result OnRequest(void *self, MHD_Connection *connection, const char *, const
                      const char *, size_t *uploadSize, void **)
 {
     *uploadSize = 0; // a body is not read: only GET is answered
-    const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-    const QByteArray target = info && info->socket_context ? *static_cast<QByteArray *>(info->socket_context) : QByteArray();
+    HeadWatch::Connection *c = ConnectionOf(connection);
+    const QByteArray target = c ? c->target : QByteArray();
+    if (c)
+        c->watch->HeadRead(c);
     const HttpAnswer answer = (*static_cast<ServiceDaemon::Respond *>(self))(QByteArray(method), target);
     MHD_Response *response = MHD_create_response_from_buffer(size_t(answer.body.size()),
                                                               const_cast<char *>(answer.body.constData()),
@@ -55,7 +82,7 @@ ServiceDaemon::ServiceDaemon(Respond respond, Limits limits) : m_respond(std::mo
 ServiceDaemon::~ServiceDaemon()
 {
     if (m_daemon)
-        MHD_stop_daemon(m_daemon);
+        MHD_stop_daemon(m_daemon); // before the watch, which hears every connection close
 }
 
 bool ServiceDaemon::Listen(quint16 port)
@@ -64,15 +91,16 @@ bool ServiceDaemon::Listen(quint16 port)
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    m_watch = std::make_unique<HeadWatch>(std::chrono::seconds(m_limits.headSeconds), m_limits.connections);
     m_daemon = MHD_start_daemon(
         MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC, port, nullptr, nullptr, &OnRequest, &m_respond,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr *>(&address),
         MHD_OPTION_THREAD_POOL_SIZE, unsigned(m_limits.threads),
-        MHD_OPTION_CONNECTION_LIMIT, m_limits.connections,
+        MHD_OPTION_CONNECTION_LIMIT, m_limits.connections + kThreadHeadroom * unsigned(m_limits.threads),
         MHD_OPTION_CONNECTION_TIMEOUT, m_limits.idleSeconds,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kRequestMemory,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, // bursts of connections wait in the kernel rather than being refused
-        MHD_OPTION_NOTIFY_CONNECTION, &OnConnection, nullptr,
+        MHD_OPTION_NOTIFY_CONNECTION, &OnConnection, m_watch.get(),
         MHD_OPTION_URI_LOG_CALLBACK, &OnRequestLine, nullptr,
         MHD_OPTION_END);
     if (!m_daemon)

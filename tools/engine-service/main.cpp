@@ -102,22 +102,34 @@ int main(int argc, char *argv[])
                                   QStringLiteral("Let a connection go after this many seconds without a byte either way "
                                                  "(default 10)."),
                                   QStringLiteral("SECONDS"), QStringLiteral("10"));
+    const QCommandLineOption head(QStringLiteral("head-timeout"),
+                                  QStringLiteral("Let a connection go when its request's head is not whole this many "
+                                                 "seconds after it connected (default 10)."),
+                                  QStringLiteral("SECONDS"), QStringLiteral("10"));
+    const QCommandLineOption connections(QStringLiteral("connections"),
+                                         QStringLiteral("Keep at most this many connections open (default and most: "
+                                                        "1000, or fewer when the system allows fewer files); a new one "
+                                                        "beyond lets the oldest go whose request is still coming."),
+                                         QStringLiteral("N"), QStringLiteral("1000"));
     const QCommandLineOption recheck(QStringLiteral("recheck"),
                                      QStringLiteral("Look at the catalogue this often and, when it changed, index it "
                                                     "anew while the old index answers (default 60; 0: never)."),
                                      QStringLiteral("SECONDS"), QStringLiteral("60"));
-    parser.addOptions({port, results, catalogue, index, enginesFile, idle, recheck});
+    parser.addOptions({port, results, catalogue, index, enginesFile, idle, head, connections, recheck});
     parser.process(app);
 
-    bool portOk = false, resultsOk = false, idleOk = false, recheckOk = false;
+    bool portOk = false, resultsOk = false, idleOk = false, headOk = false, connectionsOk = false, recheckOk = false;
     const uint portNumber = parser.value(port).toUInt(&portOk);
     const int resultsNumber = parser.value(results).toInt(&resultsOk);
     const int idleSeconds = parser.value(idle).toInt(&idleOk);
+    const int headSeconds = parser.value(head).toInt(&headOk);
+    const int connectionCount = parser.value(connections).toInt(&connectionsOk);
     const int recheckSeconds = parser.value(recheck).toInt(&recheckOk);
     if (!portOk || portNumber > 65535 || !resultsOk || resultsNumber < 0 || resultsNumber > kMaxResults || !idleOk
-        || idleSeconds < 1 || idleSeconds > 3600 || !recheckOk || recheckSeconds < 0 || recheckSeconds > 86400) {
+        || idleSeconds < 1 || idleSeconds > 3600 || !headOk || headSeconds < 1 || headSeconds > 3600 || !connectionsOk
+        || connectionCount < 1 || connectionCount > 1000 || !recheckOk || recheckSeconds < 0 || recheckSeconds > 86400) {
         Say("--port takes 0 to 65535, --results 0 to " + QByteArray::number(kMaxResults)
-            + ", --idle-timeout 1 to 3600, --recheck 0 to 86400.");
+            + ", --idle-timeout and --head-timeout 1 to 3600, --connections 1 to 1000, --recheck 0 to 86400.");
         return 2;
     }
 
@@ -152,7 +164,8 @@ int main(int argc, char *argv[])
     keeper.WatchEvery(recheckSeconds);
     auto server = std::make_unique<ServiceDaemon>(
         [&responder](const QByteArray &method, const QByteArray &target) { return responder->Respond(method, target); },
-        ServiceDaemon::Limits{threads, ConnectionLimit(), unsigned(idleSeconds)});
+        ServiceDaemon::Limits{threads, qMin(ConnectionLimit(), unsigned(connectionCount)), unsigned(idleSeconds),
+                              unsigned(headSeconds)});
     if (!server->Listen(quint16(portNumber))) {
         Say("Cannot listen on 127.0.0.1:" + QByteArray::number(portNumber));
         return 1;

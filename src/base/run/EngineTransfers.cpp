@@ -43,7 +43,7 @@ void EngineTransfers::QueryEngine(int engine)
                    m_ownHosts ? EngineHost(engine, *m_ownHosts) : EngineHost(engine), state.EncodedQuery);
     if (!url) {
         if (row.requests.unsupportedWithoutRequest) {
-            state.*row.pending = false;
+            Answered(engine);
             m_window.ShowStatus(engine, QStringLiteral("Doesn't support search."));
         }
         return;
@@ -92,7 +92,7 @@ void EngineTransfers::OnActivityReport(int engine, int flag)
     SetAnswerCharset(engine, Retriever(engine)->Failed() ? QByteArray() : Retriever(engine)->AnswerCharset());
     // A failed engine has answered with nothing: it no longer holds the search, and it has no page to count.
     if (Retriever(engine)->Failed()) {
-        state.*row.pending = false;
+        Answered(engine);
         return;
     }
     if (row.counting.yieldBeforeMarker)
@@ -108,7 +108,17 @@ void EngineTransfers::OnActivityReport(int engine, int flag)
     if (m_abandoned)
         return;
     CountLinks(path, marker);
-    state.*row.pending = false;
+    Answered(engine);
+}
+
+void EngineTransfers::Answered(int engine)
+{
+    state.*EngineTable()[size_t(engine)].pending = false;
+    for (const EngineRow &row : EngineTable()) {
+        if (state.*row.pending)
+            return;
+    }
+    emit AllAnswered();
 }
 
 // The count stops when the search is halted or the window is closing. Label13 shows the total at every event

@@ -41,7 +41,13 @@ public:
     QByteArray AnswerCharset(int engine) const { return m_answerCharsets[size_t(engine)]; }
     void SetAnswerCharset(int engine, const QByteArray &charset) { m_answerCharsets[size_t(engine)] = charset; }
 
+signals:
+    // No engine holds the search any longer: the last pending flag was just cleared.
+    void AllAnswered();
+
 private:
+    // The engine no longer holds the search.
+    void Answered(int engine);
     HttpRetriever *Retriever(int engine) const { return m_http[size_t(engine)]; }
 
     SearchState &state;

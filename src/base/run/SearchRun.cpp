@@ -36,6 +36,8 @@ SearchRun::SearchRun(SearchState &searchState, SearchWindow &window, QObject *pa
     setObjectName(QStringLiteral("searchRun"));
     connect(m_tmrTime, &QTimer::timeout, this, &SearchRun::on_tmrTime_timeout);
     connect(m_timer1, &QTimer::timeout, this, &SearchRun::on_Timer1_timeout);
+    // Queued: the end handler that cleared the last flag may itself run inside an event pass.
+    connect(m_transfers, &EngineTransfers::AllAnswered, this, &SearchRun::CheckCompletionNow, Qt::QueuedConnection);
 }
 
 SearchRun::~SearchRun() = default;
@@ -148,6 +150,14 @@ void SearchRun::on_Timer1_timeout()
         m_window.Ask({QStringLiteral("No links found!")});
         ResetSearch();
     }
+}
+
+// The last engine has answered: the poll's tick comes now instead of up to a second later. Only while the poll
+// runs, so an end path that has stopped it, or the poll's own handler, is never entered twice.
+void SearchRun::CheckCompletionNow()
+{
+    if (m_timer1->isActive())
+        on_Timer1_timeout();
 }
 
 void SearchRun::on_cmdStop_clicked()

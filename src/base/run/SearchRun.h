@@ -33,6 +33,7 @@ public slots:
     void on_Timer1_timeout();
 
 private:
+    void CheckCompletionNow();
     void ResetSearch();
     void ShowRemainingTime();
 
