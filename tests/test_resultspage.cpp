@@ -14,6 +14,7 @@
 #include "base/results/ExtractionText.h"
 #include "base/results/FieldSanitizer.h"
 #include "base/results/PageText.h"
+#include "base/results/ResultOrder.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -703,6 +704,30 @@ private slots:
         QVERIFY(Page().size() <= maxPage);
     }
 
+    // Best first: the engines' results come mixed, each engine with a fixed part of the page's bounds. One whose
+    // large results spend its part loses only its own: the other's are all written, and the note names only it.
+    void fixedSharesKeepEachAnswerToItsOwn()
+    {
+        const qint64 block = Block(1, "http://b0.example/", "T", "D", "100", "Lycos").size();
+        PageRun run(PagePath(), 100, "q", 2 * (Opening(100, "q").size() + 6 * block));
+        run.page.SplitShares(2);
+        for (int i = 0; i < 5; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            run.page.UseShare(0, "utf-8", "Excite");
+            run.add("http://a" + n + ".example/", "T", QByteArray(2 * block, 'x'));
+            run.page.UseShare(1, "utf-8", "Lycos");
+            run.add("http://b" + n + ".example/");
+        }
+        const QByteArray page = Page();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY2(page.contains("<a href = \"http://b" + QByteArray::number(i) + ".example/\">"), qPrintable(QString::number(i)));
+        QVERIFY(page.contains("http://a0.example/"));
+        QVERIFY(!page.contains("http://a4.example/"));
+        QCOMPARE(page.count(ResultsPage::LeftOutLine("Excite")), 1);
+        QVERIFY(!page.contains(ResultsPage::LeftOutLine("Lycos")));
+        QVERIFY(!run.state.PageClosed); // the other engine's results may still come
+    }
+
     // A page that could not be written whole is not handed on: the user is told what failed and where.
     void aPageThatCannotBeWrittenIsReported()
     {
@@ -1153,26 +1178,40 @@ private slots:
     // One engine's answer, whatever it holds, spends only its own share of the build's bounds: every other
     // engine's results are written, in their order, and the note names only the engine whose results were cut.
     // The answers made to spend one bound reach it; random ones may or may not.
+    // Best first mixes the engines' results: each engine's results keep their own order, and the note may stand
+    // anywhere among them.
     void oneAnswerLeavesTheOthersWritten_data()
     {
         QTest::addColumn<int>("hostile");
         QTest::addColumn<int>("spends");
+        QTest::addColumn<int>("order");
+        const std::pair<int, const char *> spending[] = {
+            {int(Spends::Sanitizing), "sanitizing"}, {int(Spends::NestedTags), "nested tags"},
+            {int(Spends::PageSize), "page size"},     {int(Spends::DuplicateWork), "duplicate work"},
+            {int(Spends::Results), "results"},
+        };
         for (const int hostile : {int(Infoseek), int(AltaVista)}) {
             const QByteArray engine = EngineTable()[size_t(hostile)].resultsName;
-            QTest::newRow((engine + ": sanitizing").constData()) << hostile << int(Spends::Sanitizing);
-            QTest::newRow((engine + ": nested tags").constData()) << hostile << int(Spends::NestedTags);
-            QTest::newRow((engine + ": page size").constData()) << hostile << int(Spends::PageSize);
-            QTest::newRow((engine + ": duplicate work").constData()) << hostile << int(Spends::DuplicateWork);
-            QTest::newRow((engine + ": results").constData()) << hostile << int(Spends::Results);
+            for (const auto &[spends, what] : spending)
+                QTest::newRow((engine + ": " + what).constData()) << hostile << spends << int(ResultOrder::AsAnswered);
         }
         for (const int seed : {1, 2, 3})
-            QTest::newRow(("random " + QByteArray::number(seed)).constData()) << int(Infoseek) << -seed;
+            QTest::newRow(("random " + QByteArray::number(seed)).constData()) << int(Infoseek) << -seed << int(ResultOrder::AsAnswered);
+        for (const int hostile : {int(Infoseek), int(Magellan)}) {
+            const QByteArray engine = EngineTable()[size_t(hostile)].resultsName;
+            for (const auto &[spends, what] : spending)
+                QTest::newRow(("best first, " + engine + ": " + what).constData()) << hostile << spends << int(ResultOrder::BestFirst);
+        }
+        QTest::newRow("best first, random 1") << int(Excite) << -1 << int(ResultOrder::BestFirst);
     }
     void oneAnswerLeavesTheOthersWritten()
     {
         QFETCH(int, hostile);
         QFETCH(int, spends);
+        QFETCH(int, order);
+        const bool bestFirst = order == int(ResultOrder::BestFirst);
         Window w;
+        Find<QComboBox>(w.form.get(), "cboOrder")->setCurrentIndex(order);
         constexpr int kOrdinary = 30;
         for (const int engine : kResultsOrder) {
             QList<AnswerResult> results;
@@ -1193,6 +1232,8 @@ private slots:
         qsizetype last = -1;
         for (const int engine : kResultsOrder) {
             const QByteArray name = EngineTable()[size_t(engine)].resultsName;
+            if (bestFirst)
+                last = -1;
             if (engine == hostile) {
                 const qsizetype note = page.indexOf(ResultsPage::LeftOutLine(name));
                 QVERIFY2(note > last || spends < 0, name.constData()); // the answer did reach its share

@@ -10,3 +10,13 @@ void AnswerShares::BeginAnswer(int answersLeft)
         m_left.*field -= m_share.*field;
     }
 }
+
+void AnswerShares::SplitEvenly(int answers)
+{
+    const int parts = qMax(1, answers);
+    Bounds part = m_share;
+    for (auto field : {&Bounds::pageBytes, &Bounds::duplicateWork, &Bounds::sanitizeWork, &Bounds::results})
+        part.*field = qMax<qint64>(0, m_share.*field) / parts;
+    m_split.assign(size_t(parts), part);
+    m_current = 0;
+}

@@ -2,12 +2,18 @@
 
 #include <QtGlobal>
 
+#include <vector>
+
 // The bounds of one results build that grow with what an answer holds, shared among the answers so that one
 // answer can spend only its own share: whatever it holds cuts only its own results.
 //
-// The answers are read one after another. Each one, when its turn comes, gets an even part of what the answers
-// before it left over, among itself and the answers still to come; what it does not spend goes on to them. So
-// every answer may spend at least an even part of the whole, and the whole is never exceeded.
+// As the engines answered, the answers are read one after another. Each one, when its turn comes, gets an even
+// part of what the answers before it left over, among itself and the answers still to come; what it does not
+// spend goes on to them. So every answer may spend at least an even part of the whole, and the whole is never
+// exceeded.
+//
+// Best first, the answers' results come mixed, so nothing can be passed on: the whole is split once into even
+// parts, one per answer, and each result spends its own answer's part.
 class AnswerShares {
 public:
     struct Bounds {
@@ -23,14 +29,20 @@ public:
     // The next answer begins: `answersLeft` counts it and every answer still to come.
     void BeginAnswer(int answersLeft);
 
-    // What the current answer may still spend; spending is subtracting from it.
-    Bounds &Share() { return m_share; }
+    // Best first: the whole in `answers` fixed even parts; UseShare picks the one the next result spends.
+    void SplitEvenly(int answers);
+    void UseShare(int answer) { m_current = qBound(0, answer, int(m_split.size()) - 1); }
 
-    // Whether an answer is still to come after the current one.
+    // What the current answer may still spend; spending is subtracting from it.
+    Bounds &Share() { return m_split.empty() ? m_share : m_split[size_t(m_current)]; }
+
+    // Whether an answer is still to come after the current one (as the engines answered).
     bool MoreToCome() const { return m_answersLeft > 1; }
 
 private:
     Bounds m_left{0, 0, 0, 0}; // not yet given to an answer
     Bounds m_share;
     int m_answersLeft = 1;
+    std::vector<Bounds> m_split; // best first: every answer's own part
+    int m_current = 0;
 };

@@ -12,8 +12,10 @@ bool KeptResults::Keep(const ResultEntry &views)
 {
     const qint64 size =
         kEntryCost + views.Url.size() + views.Title.size() + views.Score.size() + views.Description.size();
-    if (size > m_left)
+    if (size > m_left) {
+        m_cut = true;
         return false;
+    }
     m_left -= size;
     ResultEntry entry = views;
     for (QByteArray *field : {&entry.Url, &entry.Title, &entry.Score, &entry.Description})

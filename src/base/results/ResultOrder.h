@@ -21,10 +21,13 @@ public:
     // False, keeping nothing, once the engine's share is spent.
     bool Keep(const ResultEntry &views);
     const QList<ResultEntry> &results() const { return m_results; }
+    // Whether results were left out: the page says so.
+    bool Cut() const { return m_cut; }
 
 private:
     QList<ResultEntry> m_results;
     qint64 m_left = kMaxKeptBytes;
+    bool m_cut = false;
 };
 
 // A result for the page, with the index of the engine whose answer its fields come from.

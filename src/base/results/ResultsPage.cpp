@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -66,13 +67,42 @@ ResultsPage::ResultsPage(QString path, qint64 maxPageBytes, qint64 maxDuplicateW
 
 ResultsPage::~ResultsPage() = default;
 
-void ResultsPage::SetAnswerCharset(const QByteArray &charset) { m_decoder = std::make_unique<FieldDecoder>(charset); }
-
 void ResultsPage::BeginAnswer(const QByteArray &charset, int answersLeft)
 {
-    SetAnswerCharset(charset);
+    m_decoder = std::make_unique<FieldDecoder>(charset);
     m_shares.BeginAnswer(answersLeft);
-    m_answerCut = false;
+    m_cut[0] = false;
+}
+
+void ResultsPage::SplitShares(int answers)
+{
+    m_shares.SplitEvenly(answers);
+    m_cut.assign(size_t(qMax(1, answers)), false);
+    m_engines.assign(m_cut.size(), QByteArray());
+    m_current = 0;
+}
+
+void ResultsPage::UseShare(int answer, const QByteArray &charset, const QByteArray &engine)
+{
+    m_current = qBound(0, answer, int(m_cut.size()) - 1);
+    m_shares.UseShare(m_current);
+    m_engines[size_t(m_current)] = engine;
+    if (m_decoder->Charset() != charset)
+        m_decoder = std::make_unique<FieldDecoder>(charset);
+}
+
+void ResultsPage::LeaveOutTheRest(SearchState &state)
+{
+    if (!state.PageClosed && !AnswerCut())
+        LeaveOutTheRest(state, m_engines.empty() ? QByteArray() : m_engines[size_t(m_current)]);
+}
+
+// Whether no answer's result can come any more after the current answer's share is spent.
+bool ResultsPage::NoneToCome() const
+{
+    if (m_engines.empty())
+        return !m_shares.MoreToCome();
+    return std::all_of(m_cut.begin(), m_cut.end(), [](bool cut) { return cut; });
 }
 
 QByteArray ResultsPage::OpeningBlock(const SearchState &state, bool withPolicy)
@@ -190,9 +220,11 @@ std::optional<QByteArray> ResultsPage::Sanitized(const QByteArray &field, Markup
 
 // The answer's share is spent: its remaining results go, the others' are still to come. The note's room was
 // kept in the share.
-void ResultsPage::LeaveOutTheRest(SearchState &state, const QByteArray &engine)
+void ResultsPage::LeaveOutTheRest(SearchState &state, const QByteArray &resultEngine)
 {
-    m_answerCut = true;
+    m_cut[size_t(m_current)] = true;
+    // A result that several engines found names them all; the note names the engine whose share is spent.
+    const QByteArray engine = m_engines.empty() ? resultEngine : m_engines[size_t(m_current)];
     QByteArray note = LeftOutLine(engine);
     QByteArray asRead = note;
     if (!PageExists()) {
@@ -202,7 +234,7 @@ void ResultsPage::LeaveOutTheRest(SearchState &state, const QByteArray &engine)
     if (m_size + note.size() > m_maxPageBytes || !Write(note, asRead))
         return;
     m_shares.Share().pageBytes -= note.size();
-    if (!m_shares.MoreToCome())
+    if (NoneToCome())
         state.PageClosed = true; // nothing can come after it
 }
 
@@ -210,7 +242,7 @@ bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QBy
                             QByteArray &description, const QByteArray &score, const QByteArray &engine,
                             const Gauge &gauge)
 {
-    if (state.PageClosed || m_answerCut)
+    if (state.PageClosed || AnswerCut())
         return true;
     if (--m_shares.Share().results < 0) {
         LeaveOutTheRest(state, engine);

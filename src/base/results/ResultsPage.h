@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class FieldDecoder;
 
@@ -56,15 +57,21 @@ public:
                          qint64 maxResults = kMaxResults);
     ~ResultsPage();
 
-    // The charset of the answer whose results come next (windows-1252 until set).
-    void SetAnswerCharset(const QByteArray &charset);
-
-    // The next answer begins: its engine's results come next, in `charset`; `answersLeft` counts it and the
-    // answers still to come, which share the page's bounds with it.
+    // As the engines answered: the next answer begins, its engine's results come next, in `charset`;
+    // `answersLeft` counts it and the answers still to come, which share the page's bounds with it.
     void BeginAnswer(const QByteArray &charset, int answersLeft);
 
+    // Best first: the results of `answers` answers come mixed, each answer with a fixed part of the bounds.
+    // UseShare says whose result comes next: answer `answer` (0 to answers - 1), in `charset`, its engine named
+    // `engine` in the note when its part is spent.
+    void SplitShares(int answers);
+    void UseShare(int answer, const QByteArray &charset, const QByteArray &engine);
+
+    // The current answer's remaining results are left out, unless they already are; one line says so.
+    void LeaveOutTheRest(SearchState &state);
+
     // Whether the current answer has spent its share: its remaining results are left out.
-    bool AnswerCut() const { return m_answerCut; }
+    bool AnswerCut() const { return m_cut[size_t(m_current)]; }
 
     // Appends one result unless the page is closed, the title is one of the skipped ones, or its address is
     // already on the page. An empty description becomes "Not available." (in the caller's field too).
@@ -97,11 +104,15 @@ private:
     bool PageExists();
     bool Write(const QByteArray &bytes, const QByteArray &asRead);
     void LeaveOutTheRest(SearchState &state, const QByteArray &engine);
+    bool NoneToCome() const;
 
     QString m_path;
     qint64 m_maxPageBytes;
     AnswerShares m_shares;
-    bool m_answerCut = false;
+    // Per answer while the answers share the bounds by fixed parts, else the current answer's alone.
+    std::vector<bool> m_cut{false};
+    std::vector<QByteArray> m_engines; // the engine of each fixed part, named in its note
+    int m_current = 0;
     bool m_known = false;  // whether the page on disk has been looked at yet
     bool m_exists = false;
     qint64 m_size = 0;     // bytes on disk

@@ -51,25 +51,30 @@ void ResultsBuild::BuildResults()
     // closed, no later result can change it.
     const auto goOn = [&] { return !m_abandoned && page.Failure().isEmpty() && !state.PageClosed; };
 
-    const bool bestFirst = m_window.ResultOrderIndex() == int(ResultOrder::BestFirst);
-    if (bestFirst) {
-        // Every answer is read before the first result is written.
-        QList<QByteArray> charsets;
-        const QList<QList<ResultEntry>> perEngine = ReadAnswers(goOn, charsets);
-        for (const OrderedResult &result : BestFirst(perEngine)) {
-            if (!goOn())
-                break;
-            ResultEntry entry = result.entry;
-            page.SetAnswerCharset(charsets[result.from]);
-            page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine, gauge);
-            Yield();
-        }
+    if (m_window.ResultOrderIndex() == int(ResultOrder::BestFirst))
+        WriteBestFirst(page, goOn, gauge);
+    else
+        WriteAsAnswered(page, goOn, gauge);
+    if (m_abandoned)
+        return; // the program is ending: nothing is handed on, nothing else is written
+    if (!page.Close()) {
+        m_window.CloseProgress();
+        m_window.Ask({QStringLiteral("The results page could not be written: %1\n%2")
+                          .arg(page.Failure(), QDir::toNativeSeparators(ResultsPagePath())),
+                      BoxButtons::Ok, BoxIcon::Exclamation});
+        ResetSearch();
+        return;
     }
-    // The answers that are there share the page's bounds; one that spends its share loses only its own results.
-    // (Best first interleaves the engines' results: there the ordering keeps each engine to its own share.)
+    HandOff();
+}
+
+// As the engines answered: the answers that are there share the page's bounds one after another; one that
+// spends its share loses only its own results.
+void ResultsBuild::WriteAsAnswered(ResultsPage &page, const std::function<bool()> &goOn, const ResultsPage::Gauge &gauge)
+{
     std::vector<int> answers;
     for (int engine : kResultsOrder) {
-        if (!bestFirst && FileExists(ProgramPath(QLatin1String(EngineTable()[size_t(engine)].responseFile.read))))
+        if (FileExists(ProgramPath(QLatin1String(EngineTable()[size_t(engine)].responseFile.read))))
             answers.push_back(engine);
     }
     for (size_t i = 0; i < answers.size(); ++i) {
@@ -92,31 +97,56 @@ void ResultsBuild::BuildResults()
                 return true;
             });
     }
-    if (m_abandoned)
-        return; // the program is ending: nothing is handed on, nothing else is written
-    if (!page.Close()) {
-        m_window.CloseProgress();
-        m_window.Ask({QStringLiteral("The results page could not be written: %1\n%2")
-                          .arg(page.Failure(), QDir::toNativeSeparators(ResultsPagePath())),
-                      BoxButtons::Ok, BoxIcon::Exclamation});
-        ResetSearch();
-        return;
-    }
-    HandOff();
 }
 
-// Each engine's results, kept for ordering, in the order the answers are read; `charsets` gets each answer's.
-QList<QList<ResultEntry>> ResultsBuild::ReadAnswers(const std::function<bool()> &goOn, QList<QByteArray> &charsets)
+// Best first: every answer is read before the first result is written. The engines' results come mixed, so
+// each engine whose answer is there has a fixed part of the page's bounds, and each result spends the part of
+// the engine its fields come from.
+void ResultsBuild::WriteBestFirst(ResultsPage &page, const std::function<bool()> &goOn, const ResultsPage::Gauge &gauge)
 {
-    QList<QList<ResultEntry>> perEngine;
+    const KeptAnswers answers = ReadAnswers(goOn);
+    QList<int> shareOf(answers.results.size(), -1);
+    int shares = 0;
+    for (qsizetype i = 0; i < answers.results.size(); ++i) {
+        if (!answers.results[i].isEmpty() || answers.cut[i])
+            shareOf[i] = shares++;
+    }
+    page.SplitShares(shares);
+    const auto useShare = [&](qsizetype answer) {
+        page.UseShare(shareOf[answer], answers.charsets[answer],
+                      EngineTable()[size_t(kResultsOrder[size_t(answer)])].resultsName);
+    };
+    for (const OrderedResult &result : BestFirst(answers.results)) {
+        if (!goOn())
+            break;
+        useShare(result.from);
+        if (page.AnswerCut())
+            continue; // that engine's remaining results are left out
+        ResultEntry entry = result.entry;
+        page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine, gauge);
+        Yield();
+    }
+    // An answer whose results were too many to keep says so below the results.
+    for (qsizetype i = 0; i < answers.results.size() && goOn(); ++i) {
+        if (answers.cut[i]) {
+            useShare(i);
+            page.LeaveOutTheRest(state);
+        }
+    }
+}
+
+// Each engine's results, kept for ordering, in the order the answers are read.
+ResultsBuild::KeptAnswers ResultsBuild::ReadAnswers(const std::function<bool()> &goOn)
+{
+    KeptAnswers answers;
     for (int engine : kResultsOrder) {
         const EngineRow &row = EngineTable()[size_t(engine)];
         const QString path = ProgramPath(QLatin1String(row.responseFile.read));
         KeptResults kept;
-        charsets.append(QByteArray());
+        answers.charsets.append(QByteArray());
         if (goOn() && FileExists(path)) {
             const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes));
-            charsets.last() = AnswerCharset(m_answerCharset(engine), text.bytes());
+            answers.charsets.last() = AnswerCharset(m_answerCharset(engine), text.bytes());
             ScanAnswerViews(
                 text, row, [this] { return Collection(qMax(0, m_window.CollectionIndex())); },
                 [&](ResultEntry &entry) {
@@ -125,9 +155,10 @@ QList<QList<ResultEntry>> ResultsBuild::ReadAnswers(const std::function<bool()> 
                     return more;
                 });
         }
-        perEngine.append(kept.results());
+        answers.results.append(kept.results());
+        answers.cut.append(kept.Cut());
     }
-    return perEngine;
+    return answers;
 }
 
 void ResultsBuild::HandOff()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/results/ResultEntry.h"
+#include "base/results/ResultsPage.h"
 #include "base/run/SearchWindow.h"
 #include "base/state/SearchState.h"
 
@@ -23,7 +24,15 @@ public:
     void Abandon() { m_abandoned = true; }
 
 private:
-    QList<QList<ResultEntry>> ReadAnswers(const std::function<bool()> &goOn, QList<QByteArray> &charsets);
+    // Each engine's answer as kept for best first, in the order the answers are read.
+    struct KeptAnswers {
+        QList<QList<ResultEntry>> results;
+        QList<QByteArray> charsets;
+        QList<bool> cut; // results were left out while they were kept
+    };
+    KeptAnswers ReadAnswers(const std::function<bool()> &goOn);
+    void WriteBestFirst(ResultsPage &page, const std::function<bool()> &goOn, const ResultsPage::Gauge &gauge);
+    void WriteAsAnswered(ResultsPage &page, const std::function<bool()> &goOn, const ResultsPage::Gauge &gauge);
     void HandOff();
     void ResetSearch() { m_resetSearch(); }
 
