@@ -79,8 +79,11 @@ const DecodeCase kDecodeCases[] = {
     {"ISO-8859-2", "\xB1\xE6", "\xC4\x85\xC4\x87"},
     {"KOI8-R", "\xF0\xD2\xC9\xD7\xC5\xD4", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
     {"UTF-8", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"}, // through UTF-16 and back
-    {"UTF-8", "a\xFF" "b", "a" + kReplacement + "b"},
-    {"UTF-8", "ab\xE2\x82", "ab" + kReplacement + kReplacement}, // cut short at the end
+    {"UTF-8",
+     "a\xFF"
+     "b",
+     "a" + kReplacement + "b"},
+    {"UTF-8", "ab\xE2\x82", "ab" + kReplacement + kReplacement},           // cut short at the end
     {"UTF-8", "\xED\xA0\x80", kReplacement + kReplacement + kReplacement}, // a surrogate is no text
     {"CP932", "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
     {"CP932", "\x93\xFA\x93", "\xE6\x97\xA5" + kReplacement}, // a lead byte alone at the end
@@ -99,8 +102,8 @@ void TestCharsets()
         const platform::CharsetDecoder decoder(c.charset);
         Check(decoder.IsOpen(), std::string(c.charset) + " is known");
         const std::string got = decoder.ToUtf8(c.bytes);
-        Check(got == c.utf8, std::string(c.charset) + " decodes " + Shown(c.bytes) + " as " + Shown(c.utf8) +
-                                 ", not " + Shown(got));
+        Check(got == c.utf8,
+              std::string(c.charset) + " decodes " + Shown(c.bytes) + " as " + Shown(c.utf8) + ", not " + Shown(got));
     }
     // Every printable ASCII byte reads as itself in the sets that hold ASCII.
     std::string ascii;
@@ -205,8 +208,8 @@ const OpenCase kOpenCases[] = {
     {"reading a device", Place::Device, Access(true, false), OpenFailure::NotPlainFile, "", nullptr},
     {"writing a device", Place::Device, Access(false, true), OpenFailure::NotPlainFile, "", nullptr},
     {"a link followed", Place::LinkToFile, Access(true, false), OpenFailure::None, "", "old"},
-    {"a link refused", Place::LinkToFile, Access(true, false, false, false, false, true), OpenFailure::SymbolicLink,
-     "", "old"},
+    {"a link refused", Place::LinkToFile, Access(true, false, false, false, false, true), OpenFailure::SymbolicLink, "",
+     "old"},
     {"a link refused for writing", Place::LinkToFile, Access(false, true, false, true, false, true),
      OpenFailure::SymbolicLink, "", "old"},
 };
@@ -241,12 +244,15 @@ bool MakeLink(const fs::path &target, const fs::path &link)
 #endif
 }
 
+// A folder no other run of this test uses.
 fs::path OwnFolder()
 {
     std::random_device random;
-    const fs::path folder = fs::temp_directory_path() / ("trawlix-platform-" + std::to_string(random()));
-    fs::create_directories(folder);
-    return folder;
+    for (;;) {
+        fs::path folder = fs::temp_directory_path() / ("trawlix-platform-" + std::to_string(random()));
+        if (fs::create_directory(folder))
+            return folder;
+    }
 }
 
 void TestFiles(const fs::path &folder)
@@ -282,8 +288,8 @@ void TestFiles(const fs::path &folder)
         std::string message;
         const std::u8string name = path.u8string();
         const int fd = platform::OpenPlainFile(std::string(name.begin(), name.end()), c.access, &failure, &message);
-        Check(failure == c.failure, std::string(c.what) + ": failure " + std::to_string(int(failure)) + " " + message +
-                                        ", expected " + std::to_string(int(c.failure)));
+        Check(failure == c.failure, std::string(c.what) + ": failure " + std::to_string(int(failure)) + " " + message
+                                        + ", expected " + std::to_string(int(c.failure)));
         Check((fd >= 0) == (c.failure == platform::OpenFailure::None), std::string(c.what) + ": descriptor");
         Check((failure == platform::OpenFailure::System) == !message.empty(), std::string(c.what) + ": words");
         if (fd >= 0) {
@@ -301,8 +307,8 @@ void TestFiles(const fs::path &folder)
         }
         if (c.after) {
             const fs::path shown = c.place == Place::LinkToFile ? target : path;
-            Check(TextOf(shown) == c.after, std::string(c.what) + ": the file holds " + c.after + ", not " +
-                                                TextOf(shown));
+            Check(TextOf(shown) == c.after,
+                  std::string(c.what) + ": the file holds " + c.after + ", not " + TextOf(shown));
         }
     }
 }
@@ -324,10 +330,10 @@ void TestSockets()
 // --- Headers of one system only stay inside the seam
 
 const char *const kSystemOnlyHeaders[] = {
-    "unistd.h", "fcntl.h", "sys/", "iconv.h", "dlfcn.h", "poll.h", "signal.h", "pwd.h", "grp.h", "dirent.h",
-    "termios.h", "spawn.h", "pthread.h", "semaphore.h", "syslog.h", "netdb.h", "netinet/", "arpa/", "langinfo.h",
-    "windows.h", "winsock2.h", "ws2tcpip.h", "winbase.h", "io.h", "direct.h", "process.h", "shlobj.h",
-    "shellapi.h", "objbase.h", "aclapi.h",
+    "unistd.h", "fcntl.h",   "sys/",       "iconv.h",    "dlfcn.h",    "poll.h",      "signal.h",  "pwd.h",
+    "grp.h",    "dirent.h",  "termios.h",  "spawn.h",    "pthread.h",  "semaphore.h", "syslog.h",  "netdb.h",
+    "netinet/", "arpa/",     "langinfo.h", "windows.h",  "winsock2.h", "ws2tcpip.h",  "winbase.h", "io.h",
+    "direct.h", "process.h", "shlobj.h",   "shellapi.h", "objbase.h",  "aclapi.h",
 };
 
 // The system-only headers that `file` includes.
@@ -368,8 +374,8 @@ void TestHeaders()
     }
     Check(files > 50, "the layers are found");
     // The scan finds what the seam itself includes.
-    Check(SystemOnlyIncludes(seam / "PlatformPosix.cpp").size() >= 5 &&
-              SystemOnlyIncludes(seam / "PlatformWindows.cpp").size() >= 3,
+    Check(SystemOnlyIncludes(seam / "PlatformPosix.cpp").size() >= 5
+              && SystemOnlyIncludes(seam / "PlatformWindows.cpp").size() >= 3,
           "the scan finds system headers");
 }
 #endif
@@ -377,16 +383,20 @@ void TestHeaders()
 
 int main()
 {
-    const fs::path folder = OwnFolder();
-    TestCharsets();
-    TestMemory();
-    TestFiles(folder);
-    TestSockets();
+    try {
+        const fs::path folder = OwnFolder();
+        TestCharsets();
+        TestMemory();
+        TestFiles(folder);
+        TestSockets();
 #ifdef TRAWLIX_SOURCE_DIR
-    TestHeaders();
+        TestHeaders();
 #endif
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    } catch (const std::exception &error) {
+        Check(false, std::string("no exception: ") + error.what());
+    }
     std::printf("%s: %d failure(s)\n", g_failures == 0 ? "PASS" : "FAIL", g_failures);
     return g_failures == 0 ? 0 : 1;
 }

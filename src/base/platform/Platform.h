@@ -51,10 +51,10 @@ void DiscardPages(void *start, std::size_t bytes);
 
 struct FileAccess {
     bool read = false;
-    bool write = false;    // a missing file is created
-    bool append = false;   // every write goes to the end
-    bool truncate = false; // an existing file is emptied
-    bool newOnly = false;  // an existing file is refused
+    bool write = false;       // a missing file is created
+    bool append = false;      // every write goes to the end
+    bool truncate = false;    // an existing file is emptied
+    bool newOnly = false;     // an existing file is refused
     bool refuseLinks = false; // a symbolic link (a reparse point on Windows) at the last component is refused
 };
 

@@ -1,7 +1,9 @@
 // The Windows side of the platform seam (Platform.h), on the Win32 API and the C runtime only.
 #include "base/platform/Platform.h"
 
+// Winsock 2 before windows.h, which would bring the old one.
 #include <winsock2.h>
+
 #include <windows.h>
 
 #include <fcntl.h>
@@ -40,9 +42,9 @@ std::string Utf8(const std::wstring &wide)
 std::string SystemMessage(DWORD error)
 {
     wchar_t *text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
     std::wstring message = n > 0 && text ? std::wstring(text, n) : L"Error " + std::to_wstring(error);
     LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
@@ -67,6 +69,7 @@ struct CodePageName {
     UINT codePage;
 };
 // iconv's names for the character sets that pages and the detector name, and the code page of each.
+// clang-format off
 constexpr CodePageName kCodePages[] = {
     {"UTF-8", CP_UTF8},          {"WINDOWS-1250", 1250},     {"WINDOWS-1251", 1251},   {"WINDOWS-1252", 1252},
     {"WINDOWS-1253", 1253},      {"WINDOWS-1254", 1254},     {"WINDOWS-1255", 1255},   {"WINDOWS-1256", 1256},
@@ -84,6 +87,7 @@ constexpr CodePageName kCodePages[] = {
     {"BIG5", 950},               {"BIG5-HKSCS", 950},        {"CP950", 950},           {"EUC-KR", 949},
     {"CP949", 949},              {"UHC", 949},               {"HZ-GB-2312", 52936},    {"ISO-2022-KR", 50225},
 };
+// clang-format on
 
 // Code pages that keep a shift state: Windows takes no MB_ERR_INVALID_CHARS for them, so it replaces what they
 // cannot read in its own way.
@@ -214,9 +218,9 @@ int OpenPlainFile(const std::string &utf8Path, const FileAccess &access, OpenFai
     if (access.refuseLinks)
         flags |= FILE_FLAG_OPEN_REPARSE_POINT;
     // Not inherited by programs started later; shared as files are on Linux.
-    const HANDLE handle = CreateFileW(Wide(utf8Path).c_str(), rights,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      disposition, flags, nullptr);
+    const HANDLE handle =
+        CreateFileW(Wide(utf8Path).c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    disposition, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_PIPE_BUSY) {
