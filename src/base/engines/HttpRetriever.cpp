@@ -2,6 +2,7 @@
 
 #include "base/engines/CurlMulti.h"
 #include "base/files/FreshFile.h"
+#include "base/platform/Platform.h"
 #include "base/text/LocalBytes.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QUrl>
 
 #include <curl/curl.h>
-#include <sys/socket.h>
 
 #include <cstring>
 
@@ -127,7 +127,8 @@ struct CurlCallbacks {
         auto *http = static_cast<HttpRetriever *>(self);
         http->Queue(3);
         http->Queue(1);
-        return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        // Not inherited by the browser the page is later opened in.
+        return platform::OpenSocket(address->family, address->socktype, address->protocol);
     }
 };
 

@@ -1,34 +1,18 @@
 #include "base/files/RegularFile.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "base/platform/Platform.h"
 
 namespace {
-int OpenFlags(QIODevice::OpenMode mode, Links links)
+platform::FileAccess Access(QIODevice::OpenMode mode, Links links)
 {
-    // Non-blocking for the open only: a FIFO opened for writing would otherwise wait for a reader, and one opened
-    // for reading for a writer.
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    if (links == Links::Refuse)
-        flags |= O_NOFOLLOW;
-    const bool reads = mode.testFlag(QIODevice::ReadOnly);
-    const bool writes = mode.testFlag(QIODevice::WriteOnly) || mode.testFlag(QIODevice::Append);
-    if (writes) {
-        flags |= (reads ? O_RDWR : O_WRONLY) | O_CREAT;
-        if (mode.testFlag(QIODevice::Append))
-            flags |= O_APPEND;
-        if (mode.testFlag(QIODevice::Truncate))
-            flags |= O_TRUNC;
-        if (mode.testFlag(QIODevice::NewOnly))
-            flags |= O_EXCL;
-    } else {
-        flags |= O_RDONLY;
-    }
-    return flags;
+    platform::FileAccess access;
+    access.read = mode.testFlag(QIODevice::ReadOnly);
+    access.write = mode.testFlag(QIODevice::WriteOnly) || mode.testFlag(QIODevice::Append);
+    access.append = mode.testFlag(QIODevice::Append);
+    access.truncate = mode.testFlag(QIODevice::Truncate);
+    access.newOnly = mode.testFlag(QIODevice::NewOnly);
+    access.refuseLinks = links == Links::Refuse;
+    return access;
 }
 
 void Say(QString *failure, const QString &text)
@@ -43,30 +27,29 @@ bool OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode,
     if (file.isOpen())
         file.close();
     file.setFileName(path);
-    const int fd = ::open(QFile::encodeName(path).constData(), OpenFlags(mode, links), 0666);
-    if (fd < 0) {
-        const int error = errno;
-        // A FIFO without a reader (ENXIO) and a folder (EISDIR) cannot be opened for writing at all.
-        if (error == ELOOP && links == Links::Refuse)
-            Say(failure, QStringLiteral("It is a symbolic link."));
-        else if (error == ENXIO || error == EISDIR)
-            Say(failure, QStringLiteral("It is not a plain file."));
-        else
-            Say(failure, QString::fromLocal8Bit(std::strerror(error)));
+    // File names are UTF-8 here (QFile::encodeName); the seam turns them into the system's own.
+    platform::OpenFailure why = platform::OpenFailure::None;
+    std::string message;
+    const int fd = platform::OpenPlainFile(path.toStdString(), Access(mode, links), &why, &message);
+    switch (why) {
+    case platform::OpenFailure::None:
+        break;
+    case platform::OpenFailure::SymbolicLink:
+        Say(failure, QStringLiteral("It is a symbolic link."));
         return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    case platform::OpenFailure::NotPlainFile:
         Say(failure, QStringLiteral("It is not a plain file."));
         return false;
+    case platform::OpenFailure::Unusable:
+        Say(failure, QStringLiteral("It could not be opened."));
+        return false;
+    case platform::OpenFailure::System:
+        Say(failure, QString::fromStdString(message));
+        return false;
     }
-    // Reads and writes of a plain file wait as usual from here on.
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1 ||
-        !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         if (!file.isOpen())
-            ::close(fd);
+            platform::CloseFile(fd);
         Say(failure, QStringLiteral("It could not be opened."));
         return false;
     }
@@ -75,5 +58,5 @@ bool OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode,
 
 bool SyncToDisk(QFileDevice &file)
 {
-    return file.flush() && file.handle() >= 0 && ::fdatasync(file.handle()) == 0;
+    return file.flush() && file.handle() >= 0 && platform::SyncFile(file.handle());
 }

@@ -1,6 +1,7 @@
 #include "base/results/AnswerCharset.h"
 
 #include "base/core/Yield.h"
+#include "base/platform/Platform.h"
 
 #include <QList>
 #include <QString>
@@ -9,8 +10,6 @@
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <iconv.h>
 
 namespace {
 // Where a <meta> charset is looked for, as browsers look near the start of a page.
@@ -24,8 +23,6 @@ constexpr qsizetype kPlausibilityBytes = 64 * 1024;
 // A guess that reads more than one in this many of the answer's other characters as something no text holds
 // is not taken.
 constexpr qsizetype kImplausibleShare = 20;
-
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr): iconv's failure value
 
 struct Alias {
     const char *label;
@@ -150,10 +147,8 @@ QByteArray CharsetName(const QByteArray &label)
         if (lower == alias.label)
             name = alias.name;
     }
-    const iconv_t probe = iconv_open("UTF-8", name.constData());
-    if (probe == kNoConverter)
+    if (!platform::CharsetDecoder(name.toStdString()).IsOpen())
         return QStringDecoder(name.constData()).isValid() ? name : QByteArray(); // Qt (ICU) reads HZ, iconv not
-    iconv_close(probe);
     return name;
 }
 
@@ -211,7 +206,7 @@ bool IsUtf8(const QByteArray &bytes)
 
 FieldDecoder::FieldDecoder(const QByteArray &charset)
     : m_charset(CharsetName(charset).isEmpty() ? QByteArray("WINDOWS-1252") : CharsetName(charset)),
-      m_converter(iconv_open("UTF-8", m_charset.constData()))
+      m_converter(std::make_unique<platform::CharsetDecoder>(m_charset.toStdString()))
 {
     // A charset that reads ASCII bytes as something else (ISO-2022-JP, HZ: 7-bit bytes with shifts) decodes
     // every field, also one whose bytes would pass as UTF-8.
@@ -224,11 +219,7 @@ FieldDecoder::FieldDecoder(const QByteArray &charset)
         m_asciiAsItIs = m_asciiAsItIs && Decoded(probe) == probe;
 }
 
-FieldDecoder::~FieldDecoder()
-{
-    if (m_converter != kNoConverter)
-        iconv_close(static_cast<iconv_t>(m_converter));
-}
+FieldDecoder::~FieldDecoder() = default;
 
 QByteArray FieldDecoder::ToUtf8(const QByteArray &field) const
 {
@@ -239,10 +230,9 @@ QByteArray FieldDecoder::ToUtf8(const QByteArray &field) const
 
 QByteArray FieldDecoder::Decoded(const QByteArray &field) const
 {
-    QByteArray out;
-    out.reserve(field.size() * 2);
-    const auto cd = static_cast<iconv_t>(m_converter);
-    if (cd == kNoConverter) {
+    if (!m_converter->IsOpen()) {
+        QByteArray out;
+        out.reserve(field.size() * 2);
         QStringDecoder decoder(m_charset.constData()); // a fresh start for every field
         if (decoder.isValid())
             return QString(decoder.decode(field)).toUtf8();
@@ -254,29 +244,6 @@ QByteArray FieldDecoder::Decoded(const QByteArray &field) const
         }
         return out;
     }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr); // a fresh start for every field
-    char *in = const_cast<char *>(field.constData());
-    size_t inLeft = size_t(field.size());
-    char buffer[1024];
-    while (inLeft > 0) {
-        char *to = buffer;
-        size_t toLeft = sizeof buffer;
-        const size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
-        out.append(buffer, qsizetype(to - buffer));
-        if (done != size_t(-1))
-            break;
-        if (errno == E2BIG)
-            continue;
-        // A byte this charset cannot read (or a sequence the field cut short): one replacement, then on.
-        AppendReplacement(out);
-        ++in;
-        --inLeft;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    // Whatever the converter still holds (a pending shift state) is flushed.
-    char *to = buffer;
-    size_t toLeft = sizeof buffer;
-    iconv(cd, nullptr, nullptr, &to, &toLeft);
-    out.append(buffer, qsizetype(to - buffer));
-    return out;
+    // A fresh start for every field; a byte the charset cannot read becomes one U+FFFD.
+    return QByteArray::fromStdString(m_converter->ToUtf8(std::string_view(field.constData(), size_t(field.size()))));
 }

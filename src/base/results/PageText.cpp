@@ -1,10 +1,9 @@
 #include "base/results/PageText.h"
 
 #include "base/core/Yield.h"
+#include "base/platform/Platform.h"
 
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 constexpr qsizetype kGroup = 8;
@@ -24,16 +23,16 @@ void ReleasePages(const void *block, size_t bytes)
         return; // freed quickly as it is
     // Whole pages only: offsets into the block from its first page boundary to its last.
     char *const start = static_cast<char *>(const_cast<void *>(block));
-    const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
+    const size_t pageSize = platform::PageSize();
     const auto address = reinterpret_cast<uintptr_t>(start);
     size_t from = (address + pageSize - 1) / pageSize * pageSize - address;
     const size_t end = (address + bytes) / pageSize * pageSize - address;
     for (; from + kReleasePiece <= end; from += kReleasePiece) {
-        madvise(start + from, kReleasePiece, MADV_DONTNEED);
+        platform::DiscardPages(start + from, kReleasePiece);
         Yield();
     }
     if (from < end)
-        madvise(start + from, end - from, MADV_DONTNEED);
+        platform::DiscardPages(start + from, end - from);
 }
 } // namespace
 
@@ -87,14 +86,14 @@ void PageText::ReleaseTables()
 PageText::ZeroedBlock::~ZeroedBlock()
 {
     if (m_data)
-        munmap(m_data, m_bytes);
+        platform::FreeZeroed(m_data, m_bytes);
 }
 
 void *PageText::ZeroedBlock::Allocate(size_t bytes)
 {
     Release();
-    void *data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (data == MAP_FAILED)
+    void *data = platform::AllocateZeroed(bytes);
+    if (!data)
         qFatal("out of memory for the results page's index");
     m_data = data;
     m_bytes = bytes;
@@ -106,7 +105,7 @@ void PageText::ZeroedBlock::Release()
     if (!m_data)
         return;
     ReleasePages(m_data, m_bytes);
-    munmap(m_data, m_bytes);
+    platform::FreeZeroed(m_data, m_bytes);
     m_data = nullptr;
     m_bytes = 0;
 }
