@@ -122,12 +122,11 @@ bool RunBigFilesBench(const QStringList &arguments)
     ResetPeak();
 
     LoopWatch watch;
-    SearchState state;
     std::unique_ptr<Form1> form;
     Measure(
         "100 MB history and settings: start-up to the window shown and loaded", watch,
         [&] {
-            form = std::make_unique<Form1>(state);
+            form = std::make_unique<Form1>();
             form->Load();
         },
         [] { return true; }, "under 3 s");

@@ -6,6 +6,7 @@
 #include "ProcessMemory.h"
 
 #include "AnswerPages.h"
+#include "base/run/EngineTransfers.h"
 #include "base/engines/HttpRetriever.h"
 #include "base/files/ProgramDir.h"
 #include "base/persistence/SettingsStore.h"
@@ -169,7 +170,7 @@ class Bench {
 public:
     Bench()
     {
-        m_form = std::make_unique<Form1>(m_state);
+        m_form = std::make_unique<Form1>();
         m_form->Load();
         m_run = m_form->findChild<SearchRun *>(QStringLiteral("searchRun"));
         m_form->findChild<QLineEdit *>(QStringLiteral("txtMax"))->setText(QStringLiteral("20"));
@@ -193,14 +194,7 @@ public:
                                  QLatin1String(EngineTable()[size_t(engine)].name), engine == 0 ? first : others);
     }
 
-    bool AllCounted() const
-    {
-        for (const EngineRow &row : EngineTable()) {
-            if (m_state.*row.pending)
-                return false;
-        }
-        return true;
-    }
+    bool AllCounted() const { return m_form->State().AllAnswered(); }
 
     // One search from Find It! until the page is handed off or the window is idle again, within `deadlineMs`.
     SearchFigures Search(int deadlineMs)
@@ -238,8 +232,8 @@ public:
         figures.stretchMs = longestGap / 1e6;
         // A search cut off by the deadline is stopped, so that the next one starts from idle.
         if (!find->isEnabled()) {
-            m_state.TimeLeft = 0;
-            m_run->on_tmrTime_timeout();
+            m_form->State().TimeLeft = 0;
+            m_run->CountDown();
         }
         return figures;
     }
@@ -251,7 +245,7 @@ public:
         m_form->findChild<QComboBox *>(QStringLiteral("cboSearch"))->setEditText(QStringLiteral("library"));
         qint64 closedAt = 0;
         for (int engine = 0; engine < EngineCount; ++engine) {
-            auto *http = m_form->findChild<HttpRetriever *>(QLatin1String(EngineTable()[size_t(engine)].window.retriever));
+            auto *http = m_form->findChild<HttpRetriever *>(RetrieverName(engine));
             QObject::connect(http, &HttpRetriever::ActivityReport, m_form.get(), [&] {
                 if (closedAt == 0) {
                     closedAt = -1;
@@ -271,7 +265,6 @@ public:
     }
 
 private:
-    SearchState m_state;
     std::unique_ptr<Form1> m_form;
     SearchRun *m_run = nullptr;
     QElapsedTimer m_clock;

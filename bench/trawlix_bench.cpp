@@ -136,8 +136,8 @@ int main(int argc, char *argv[])
         return true;
     });
 
-    SearchState state;
-    Form1 form(state);
+    Form1 form;
+    SearchState &state = form.State();
     form.Load();
     EngineTransfers &transfers = *form.findChild<EngineTransfers *>(QStringLiteral("engineTransfers"));
     ResultsBuild &results = *form.findChild<ResultsBuild *>(QStringLiteral("resultsBuild"));
@@ -288,7 +288,7 @@ int main(int argc, char *argv[])
         SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QLatin1String(row.name), host);
     qint64 lastAnswerAt = 0;
     for (int engine = 0; engine < EngineCount; ++engine)
-        QObject::connect(form.findChild<HttpRetriever *>(QLatin1String(EngineTable()[size_t(engine)].window.retriever)),
+        QObject::connect(form.findChild<HttpRetriever *>(RetrieverName(engine)),
                          &HttpRetriever::ActivityReport, [&] { lastAnswerAt = clock.nsecsElapsed(); });
     state = SearchState();
     form.findChild<QRadioButton *>(QStringLiteral("optAny"))->setChecked(true);

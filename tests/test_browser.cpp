@@ -234,8 +234,8 @@ private slots:
         };
         folder.writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, lycos));
         folder.writeProgramFile("\\Queries\\Magellan.htm", AnswerPage(Magellan, false, magellan));
-        w.ui.transfers->SetAnswerCharset(Lycos, "utf-8");
-        w.ui.transfers->SetAnswerCharset(Magellan, "ISO-8859-1");
+        w.ui.transfers->SetDeclaredCharset(Lycos, "utf-8");
+        w.ui.transfers->SetDeclaredCharset(Magellan, "ISO-8859-1");
         w.state.LinkCount = 100;
         w.state.SearchText = QStringLiteral("q");
         w.ui.results->BuildResults();
@@ -320,7 +320,7 @@ private slots:
             folder.writeProgramFile("\\Queries\\Excite.htm", AnswerPage(Excite, false, {{u, t, d, 90}}));
             folder.writeProgramFile("\\Queries\\Lycos.htm",
                                     AnswerPage(Lycos, false, {{"http://next.example/", "Next engine", "words", 100}}));
-            w.ui.transfers->SetAnswerCharset(Excite, "utf-8");
+            w.ui.transfers->SetDeclaredCharset(Excite, "utf-8");
             w.state.LinkCount = 100;
             w.state.SearchText = QStringLiteral("q");
             w.ui.results->BuildResults();

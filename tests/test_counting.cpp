@@ -94,10 +94,10 @@ private slots:
         const EngineRow &row = EngineTable()[engine];
         folder->writeProgramFile(row.responseFile.written, AnswerPage(engine, collection == 1, Results(7)));
         w.ui.cboCol->setCurrentIndex(collection);
-        w.state.*row.pending = true;
+        w.state.SetPending(engine, true);
         w.ui.transfers->OnActivityReport(engine, 0);
         QCOMPARE(w.state.LinkCount, qint64(7));
-        QVERIFY(!(w.state.*row.pending));
+        QVERIFY(!w.state.Pending(engine));
     }
 
     void phaseTexts_data()
@@ -131,23 +131,23 @@ private slots:
     {
         Window w;
         folder->write(QStringLiteral("Queries/Excite.htm"), "<dt><dt>");
-        w.state.PendingExcite = true;
+        w.state.SetPending(Excite, true);
         w.ui.transfers->OnActivityReport(Excite, 1);
-        QVERIFY(w.state.PendingExcite);
+        QVERIFY(w.state.Pending(Excite));
         QCOMPARE(w.state.LinkCount, qint64(0));
         w.state.SearchHalted = true; // after Stop
         w.ui.transfers->OnActivityReport(Excite, 0);
-        QVERIFY(w.state.PendingExcite);
+        QVERIFY(w.state.Pending(Excite));
         QCOMPARE(w.state.LinkCount, qint64(0));
     }
 
     void missingFileClearsTheFlag()
     {
         Window w;
-        w.state.PendingMagellan = true;
+        w.state.SetPending(Magellan, true);
         w.state.LinkCount = 3;
         w.ui.transfers->OnActivityReport(Magellan, 0);
-        QVERIFY(!w.state.PendingMagellan);
+        QVERIFY(!w.state.Pending(Magellan));
         QCOMPARE(w.state.LinkCount, qint64(3));
     }
 
@@ -155,7 +155,7 @@ private slots:
     {
         Window w;
         folder->write(QStringLiteral("Queries/InfoSeek.htm"), "x</a></b> &nbsp; <br>y</A></B> &NBSP; <BR>");
-        w.state.PendingInfoseek = true;
+        w.state.SetPending(Infoseek, true);
         w.ui.transfers->OnActivityReport(Infoseek, 0);
         QCOMPARE(w.state.LinkCount, qint64(2));
     }
@@ -176,7 +176,7 @@ private slots:
     {
         Window w;
         folder->write(QStringLiteral("Queries/Excite.htm"), "<dt><dt><dt><dt><dt><dt>");
-        w.state.PendingExcite = true;
+        w.state.SetPending(Excite, true);
         // Halt once the second link is counted.
         SetYieldHook([&](long long) {
             if (w.state.LinkCount == 2)
@@ -184,7 +184,7 @@ private slots:
         });
         w.ui.transfers->OnActivityReport(Excite, 0);
         QCOMPARE(w.state.LinkCount, qint64(2));
-        QVERIFY(!w.state.PendingExcite); // the handler still clears its flag
+        QVERIFY(!w.state.Pending(Excite)); // the handler still clears its flag
     }
 };
 

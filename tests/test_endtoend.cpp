@@ -110,8 +110,8 @@ private slots:
         QTest::keyClicks(f.ui.cboSearch, QStringLiteral("dog web music editor news"));
         f.ui.cmdFind->click();
         // The refused engine counts as answered at once; the hanging one holds the search to its limit.
-        QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingExcite && !w.state.PendingInfoseek, 10000);
-        QVERIFY(w.state.PendingAltaVista);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.Pending(Excite) && !w.state.Pending(Infoseek), 10000);
+        QVERIFY(w.state.Pending(AltaVista));
         QTRY_COMPARE_WITH_TIMEOUT(OpenedDocuments().size(), 1, 15000);
         const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
         QSet<QByteArray> engines;

@@ -37,7 +37,7 @@ QStringList ListOf(const QComboBox *box)
 void Add(Window &f, const QString &query)
 {
     f.ui.cboSearch->setEditText(query);
-    f.ui.run->UpdateHistory(1);
+    f.ui.run->AddQueryToHistory();
 }
 } // namespace
 
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(ListOf(w.ui.cboSearch), (Strings({"zebra", "apple", "mango"})));
         // A repeated query stays where it was.
         Add(w, QStringLiteral("apple"));
-        w.ui.run->UpdateHistory(2);
+        w.ui.run->ReloadHistory();
         QCOMPARE(ListOf(w.ui.cboSearch), (Strings({"zebra", "apple", "mango"})));
         QCOMPARE(folder->read(QStringLiteral("searches")), QByteArray("zebra\r\n\r\napple\r\n\r\nmango\r\n"));
     }
@@ -82,9 +82,7 @@ private slots:
         Window w;
         QCOMPARE(w.ui.cboSearch->count(), 0);
         QVERIFY(!folder->exists(QStringLiteral("searches")));
-        w.ui.run->UpdateHistory(2);
-        QVERIFY(!folder->exists(QStringLiteral("searches")));
-        w.ui.run->UpdateHistory(7); // any other mode does nothing
+        w.ui.run->ReloadHistory();
         QVERIFY(!folder->exists(QStringLiteral("searches")));
     }
 
@@ -124,7 +122,7 @@ private slots:
         Window w;
         w.ui.cboSearch->addItem(QStringLiteral("kept"));
         Add(w, QStringLiteral("query"));
-        w.ui.run->UpdateHistory(2);
+        w.ui.run->ReloadHistory();
         QCOMPARE(ListOf(w.ui.cboSearch), Strings({"kept"}));
         QVERIFY(QFileInfo(folder->path(QStringLiteral("searches"))).isDir());
     }
@@ -193,7 +191,7 @@ private slots:
         w.ui.cboSearch->addItem(QStringLiteral("kept"));
         QVERIFY(!SearchHistory::Add("query"));
         Add(w, QStringLiteral("query"));
-        w.ui.run->UpdateHistory(2);
+        w.ui.run->ReloadHistory();
         QCOMPARE(ListOf(w.ui.cboSearch), Strings({"kept"}));
         QList<QByteArray> lines;
         QVERIFY(!SearchHistory::ReadLines(&lines));
@@ -212,7 +210,7 @@ private slots:
         w.ui.cboSearch->setCurrentIndex(0);
         QCOMPARE(LocalBytesFromText(w.ui.cboSearch->currentText()), line);
         QCOMPARE(HttpRetriever::EncodeUrl(w.ui.cboSearch->currentText()), QByteArray("caf%E9%20%FF%FE%20na%C3%AFve"));
-        w.ui.run->UpdateHistory(1);
+        w.ui.run->AddQueryToHistory();
         QCOMPARE(folder->read(QStringLiteral("searches")), line + "\r\n"); // found, not added again
     }
 

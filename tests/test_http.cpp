@@ -439,7 +439,7 @@ private slots:
     }
 
     // The charset that the answer's Content-Type names, as sent, and nothing when it names none.
-    void answerCharset_data()
+    void declaredCharset_data()
     {
         QTest::addColumn<QByteArray>("header");
         QTest::addColumn<QByteArray>("charset");
@@ -449,7 +449,7 @@ private slots:
         QTest::newRow("quoted, as sent") << QByteArray("content-type: text/html;Charset=\"Windows-1252\"\r\n")
                                          << QByteArray("Windows-1252");
     }
-    void answerCharset()
+    void declaredCharset()
     {
         QFETCH(QByteArray, header);
         QFETCH(QByteArray, charset);
@@ -461,7 +461,7 @@ private slots:
         http.StartRetrieval(Url("/page"));
         QVERIFY(ends.wait(10000));
         QVERIFY(!http.Failed());
-        QCOMPARE(http.AnswerCharset(), charset);
+        QCOMPARE(http.DeclaredCharset(), charset);
     }
 
     void cancelReportsNothing()

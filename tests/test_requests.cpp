@@ -84,19 +84,18 @@ private slots:
         Window &f = w;
         Select(f, mode, collection);
         w.state.EncodedQuery = QStringLiteral("big+red+dog");
-        bool &pending = w.state.*EngineTable()[engine].pending;
-        pending = true;
+        w.state.SetPending(int(engine), true);
         f.ui.transfers->QueryEngine(engine);
         // The output file is set whether or not anything is sent.
         QCOMPARE(f.ui.engineHttp[engine]->OutputFile(), ProgramPath(QLatin1String(EngineTable()[engine].responseFile.written)));
         if (target.isEmpty()) {
-            QVERIFY(!pending);
+            QVERIFY(!w.state.Pending(int(engine)));
             QCOMPARE(f.ui.engineStatus[engine]->text(), QStringLiteral("Doesn't support search."));
             QVERIFY(!f.ui.engineHttp[engine]->IsBusy()); // nothing started, so nothing can still be sent
             QVERIFY(DrainPostedEvents());
             QVERIFY(server->targets().isEmpty());
         } else {
-            QVERIFY(pending);
+            QVERIFY(w.state.Pending(int(engine)));
             QTRY_COMPARE_WITH_TIMEOUT(server->targets().size(), 1, 5000);
             QCOMPARE(server->targets().first(), target);
             QCOMPARE(server->hosts().first(), server->host().toLatin1());
@@ -179,12 +178,12 @@ private slots:
         }
         w.state.EncodedQuery = QStringLiteral("x");
         for (int engine = 0; engine < EngineCount; ++engine) {
-            w.state.*EngineTable()[engine].pending = true;
+            w.state.SetPending(engine, true);
             f.ui.transfers->QueryEngine(engine);
         }
         // AltaVista, Excite and Infoseek send nothing and stay pending; Lycos and Magellan say they cannot.
-        QVERIFY(w.state.PendingAltaVista && w.state.PendingExcite && w.state.PendingInfoseek);
-        QVERIFY(!w.state.PendingLycos && !w.state.PendingMagellan);
+        QVERIFY(w.state.Pending(AltaVista) && w.state.Pending(Excite) && w.state.Pending(Infoseek));
+        QVERIFY(!w.state.Pending(Lycos) && !w.state.Pending(Magellan));
         QCOMPARE(f.ui.lblExcite->text(), QStringLiteral("Waiting."));
         for (HttpRetriever *http : f.ui.engineHttp)
             QVERIFY(!http->IsBusy()); // nothing started, so nothing can still be sent

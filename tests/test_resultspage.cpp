@@ -1070,7 +1070,7 @@ private slots:
         QFETCH(QByteArray, declared);
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, charset);
-        QCOMPARE(AnswerCharset(declared, answer), charset);
+        QCOMPARE(ResolveCharset(declared, answer), charset);
     }
 
     void fieldsBecomeUtf8_data()
@@ -1100,8 +1100,8 @@ private slots:
         Window w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://l/", "Caf\xe9", "caf\xe9 cr\xe8me", 1}}));
         folder->writeProgramFile("\\Queries\\Magellan.htm", AnswerPage(Magellan, false, {{"http://m/", "Z\xc3\xbcrich", "Gr\xc3\xbc\xc3\x9f", 1}}));
-        w.ui.transfers->SetAnswerCharset(Lycos, "iso-8859-1");
-        w.ui.transfers->SetAnswerCharset(Magellan, "utf-8");
+        w.ui.transfers->SetDeclaredCharset(Lycos, "iso-8859-1");
+        w.ui.transfers->SetDeclaredCharset(Magellan, "utf-8");
         w.state.LinkCount = 10;
         w.ui.results->BuildResults();
         const QByteArray page = Page();
@@ -1140,8 +1140,8 @@ private slots:
         http->StartRetrieval(QStringLiteral("http://") + server.host() + QStringLiteral("/lycos"));
         QVERIFY(ended.wait(20000));
         QVERIFY(!http->Failed());
-        QCOMPARE(http->AnswerCharset(), charset);
-        QCOMPARE(w.ui.transfers->AnswerCharset(Lycos), charset);
+        QCOMPARE(http->DeclaredCharset(), charset);
+        QCOMPARE(w.ui.transfers->DeclaredCharset(Lycos), charset);
         w.state.SearchHalted = true;
         w.state.LinkCount = 5;
         w.ui.results->BuildResults();
@@ -1354,7 +1354,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, field);
         QFETCH(QByteArray, utf8);
-        QCOMPARE(FieldDecoder(AnswerCharset(declared, answer)).ToUtf8(field), utf8);
+        QCOMPARE(FieldDecoder(ResolveCharset(declared, answer)).ToUtf8(field), utf8);
     }
 
     // A detector's guess is taken only when the text reads plausibly in it.
@@ -1403,7 +1403,7 @@ private slots:
         QFETCH(QByteArray, shown);
         Window w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://j/", title, "words", 1}}));
-        w.ui.transfers->SetAnswerCharset(Lycos, declared);
+        w.ui.transfers->SetDeclaredCharset(Lycos, declared);
         w.state.LinkCount = 10;
         w.ui.results->BuildResults();
         QVERIFY2(Page().contains(">" + shown + "</a>"), Page().constData());

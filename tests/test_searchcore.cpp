@@ -36,8 +36,8 @@ class TestSearchCore : public ProgramTest {
     Q_OBJECT
     std::unique_ptr<TestHttpServer> server;
     std::unique_ptr<ScriptedWindow> window;
-    std::unique_ptr<SearchState> state;
     std::unique_ptr<SearchRun> run;
+    SearchState *state = nullptr;
 
 private slots:
     void init()
@@ -47,8 +47,8 @@ private slots:
         server->setDefault({B::Hang, 200, {}, {}});
         PointEnginesAt(server->host());
         window = std::make_unique<ScriptedWindow>();
-        state = std::make_unique<SearchState>();
-        run = std::make_unique<SearchRun>(*state, *window);
+        run = std::make_unique<SearchRun>(*window);
+        state = &run->State();
     }
     void cleanup()
     {
@@ -61,7 +61,7 @@ private slots:
         window->engines = {};
         window->timeLimit = QStringLiteral("2");
         window->query = QStringLiteral(" two  words ");
-        run->on_cmdFind_clicked();
+        run->FindIt();
         QCOMPARE(window->caption, QStringLiteral("Trawlix - [Searching for:  two  words ]"));
         QCOMPARE(state->EncodedQuery, QStringLiteral("two++words"));
         QVERIFY(!window->findEnabled && window->stopEnabled && window->addEnabled);
@@ -69,11 +69,11 @@ private slots:
         QVERIFY(window->time.isEmpty()); // untouched until the first tick
         QStringList shown;
         for (int tick = 0; tick < 2; ++tick) {
-            run->on_tmrTime_timeout();
+            run->CountDown();
             shown << window->time;
         }
         QCOMPARE(shown, Strings({"1", "0"}));
-        run->on_tmrTime_timeout();
+        run->CountDown();
         QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
         VerifyIdle(*window, *state);
         QCOMPARE(window->history, QList<QByteArray>{" two  words "});
@@ -82,12 +82,12 @@ private slots:
     void emptyQueryAsksAndChangesNothing()
     {
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        run->on_cmdFind_clicked();
+        run->FindIt();
         QCOMPARE(MessageBoxTesting::ShownBoxes().size(), 1);
         QCOMPARE(MessageBoxTesting::ShownBoxes().first().icon, BoxIcon::Exclamation);
         QVERIFY(window->findEnabled && !window->stopEnabled);
         QCOMPARE(window->caption, QStringLiteral("Trawlix"));
-        QVERIFY(!state->PendingExcite);
+        QVERIFY(!state->Pending(Excite));
     }
 
     void unsupportedEnginesAreDoneAtOnce()
@@ -95,11 +95,11 @@ private slots:
         window->engines = {false, false, false, true, true};
         window->mode = SearchMode::Exact;
         window->query = QStringLiteral("dog");
-        run->on_cmdFind_clicked();
+        run->FindIt();
         QCOMPARE(window->status[Lycos], QStringLiteral("Doesn't support search."));
         QCOMPARE(window->status[Magellan], QStringLiteral("Doesn't support search."));
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        run->on_Timer1_timeout();
+        run->CheckCompletion();
         QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
         VerifyIdle(*window, *state);
     }
@@ -110,13 +110,13 @@ private slots:
         server->answer("/search.gw", AnswerPage(Excite, false, Results("excite", 3)));
         window->engines = {false, true, false, false, false};
         window->query = QStringLiteral("dog");
-        run->on_cmdFind_clicked();
+        run->FindIt();
         StopPoll(); // the test ticks the poll itself, after looking at the answered engine
-        QVERIFY(state->PendingExcite);
-        QTRY_VERIFY_WITH_TIMEOUT(!state->PendingExcite, 10000);
+        QVERIFY(state->Pending(Excite));
+        QTRY_VERIFY_WITH_TIMEOUT(!state->Pending(Excite), 10000);
         QCOMPARE(window->linksShown, Strings({"0", "1", "2", "3"}));
         QCOMPARE(window->status[Excite], QStringLiteral("Finished."));
-        run->on_Timer1_timeout();
+        run->CheckCompletion();
         QCOMPARE(window->progressOpened, 1);
         QCOMPARE(window->progressClosed, 1);
         QCOMPARE(window->progress, 100);
@@ -150,7 +150,7 @@ private slots:
         std::copy(engines.begin(), engines.end(), window->engines.begin());
         window->mode = SearchMode(mode);
         window->query = QStringLiteral("dog");
-        run->on_cmdFind_clicked();
+        run->FindIt();
         QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
         if (!pageOpened)
             MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
@@ -166,8 +166,8 @@ private slots:
         window->engines = {false, false, false, true, true};
         window->mode = SearchMode::Exact;
         window->query = QStringLiteral("dog");
-        run->on_cmdFind_clicked(); // both engines done: the check is queued
-        run->on_cmdStop_clicked(); // no links: a reset without a question
+        run->FindIt(); // both engines done: the check is queued
+        run->Stop(); // no links: a reset without a question
         VerifyIdle(*window, *state);
         QCoreApplication::sendPostedEvents();
         QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
@@ -181,15 +181,15 @@ private slots:
         server->answer("/cgi-bin/query", AnswerPage(AltaVista, true, Results("news", 2)));
         window->engines = {true, false, false, false, false};
         window->query = QStringLiteral("dog");
-        run->on_cmdFind_clicked();
+        run->FindIt();
         StopPoll(); // the search is ended by Stop, after its count is looked at
         window->collection = 1; // before the first event pass: the request has not left yet
-        QTRY_VERIFY_WITH_TIMEOUT(!state->PendingAltaVista, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->Pending(AltaVista), 10000);
         QCOMPARE(server->targets().size(), 1);
         QVERIFY(server->targets().first().contains("what=web"));
         QCOMPARE(state->LinkCount, qint64(2)); // counted with the Usenet marker
         MessageBoxTesting::QueueAnswer(BoxAnswer::No);
-        run->on_cmdStop_clicked();
+        run->Stop();
         QVERIFY(window->opened.isEmpty());
         VerifyIdle(*window, *state);
     }
@@ -199,27 +199,27 @@ private slots:
     void secondWindowOnTheFolderWaitsItsTurn()
     {
         ScriptedWindow otherWindow;
-        SearchState otherState;
-        SearchRun other(otherState, otherWindow);
+        SearchRun other(otherWindow);
+        SearchState &otherState = other.State();
         window->query = QStringLiteral("alpha");
-        run->on_cmdFind_clicked();
+        run->FindIt();
         QVERIFY(!window->findEnabled);
         folder->writeProgramFile("\\Queries\\Excite.htm", "alpha's answer");
         otherWindow.query = QStringLiteral("beta");
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        other.on_cmdFind_clicked();
+        other.FindIt();
         QCOMPARE(MessageBoxTesting::ShownTexts(),
                  Strings({"Another Trawlix window is searching in this program folder. Please search again when its "
                           "search has ended."}));
         QCOMPARE(otherWindow.caption, QStringLiteral("Trawlix"));
-        QVERIFY(otherWindow.findEnabled && !otherState.PendingExcite);
+        QVERIFY(otherWindow.findEnabled && !otherState.Pending(Excite));
         QCOMPARE(folder->read(QStringLiteral("Queries/Excite.htm")), QByteArray("alpha's answer"));
-        run->on_cmdStop_clicked(); // nothing counted: the search ends at once
+        run->Stop(); // nothing counted: the search ends at once
         VerifyIdle(*window, *state);
-        other.on_cmdFind_clicked();
+        other.FindIt();
         QCOMPARE(otherWindow.caption, QStringLiteral("Trawlix - [Searching for: beta]"));
         QVERIFY(folder->read(QStringLiteral("Queries/Excite.htm")) != "alpha's answer"); // deleted by its Find It!
-        other.on_cmdStop_clicked();
+        other.Stop();
     }
 
     // A window that ended without its reset (killed) leaves the folder free for the next search.
@@ -239,9 +239,9 @@ private slots:
         folder->write(QStringLiteral("Queries/.search.lock"), QByteArray::number(endedPid) + '\n' +
                                                                   app.toUtf8() + '\n' + host.toUtf8() + '\n');
         window->query = QStringLiteral("dog");
-        run->on_cmdFind_clicked();
+        run->FindIt();
         QCOMPARE(window->caption, QStringLiteral("Trawlix - [Searching for: dog]"));
-        run->on_cmdStop_clicked();
+        run->Stop();
     }
 
 private:

@@ -105,7 +105,7 @@ private slots:
         QVERIFY(!w.ui.tmrTime->isActive() && !w.ui.Timer1->isActive());
         QCOMPARE(w.form->windowTitle(), QStringLiteral("Trawlix"));
         QVERIFY(w.ui.Label13->text().isEmpty());
-        QVERIFY(!w.state.PendingExcite);
+        QVERIFY(!w.state.Pending(Excite));
     }
 
     void queryEncoding_data()
@@ -144,11 +144,11 @@ private slots:
         Find(w, QStringLiteral("dog"));
         QCOMPARE(w.state.TimeLeft, 45);
         for (int shown = 44; shown >= 0; --shown) {
-            w.ui.run->on_tmrTime_timeout();
+            w.ui.run->CountDown();
             QCOMPARE(w.ui.lblTime->text(), QString::number(shown));
             QVERIFY(w.ui.tmrTime->isActive());
         }
-        w.ui.run->on_tmrTime_timeout(); // the 46th tick ends it, without a message
+        w.ui.run->CountDown(); // the 46th tick ends it, without a message
         VerifyIdle(w);
         QVERIFY(!w.ui.engineHttp[Excite]->IsBusy());
         QVERIFY(OpenedDocuments().isEmpty());
@@ -168,7 +168,7 @@ private slots:
         w.ui.txtMax->setText(limit);
         CheckOnly(w, {});
         Find(w, QStringLiteral("dog"));
-        w.ui.run->on_tmrTime_timeout();
+        w.ui.run->CountDown();
         VerifyIdle(w);
     }
 
@@ -190,7 +190,7 @@ private slots:
         Find(w, QStringLiteral("dog"));
         QCOMPARE(w.state.TimeLeft, 32767);
         QCOMPARE(w.ui.lblTime->text(), QStringLiteral("32767"));
-        w.ui.run->on_tmrTime_timeout();
+        w.ui.run->CountDown();
         QCOMPARE(w.ui.lblTime->text(), QStringLiteral("32766"));
         QVERIFY(w.ui.tmrTime->isActive());
         QVERIFY(w.ui.cmdStop->isEnabled());
@@ -210,7 +210,7 @@ private slots:
         Window w;
         CheckOnly(w, {Excite}); // an engine that never answers keeps the poll from ending the search
         Find(w, QStringLiteral("dog"));
-        w.ui.run->on_tmrTime_timeout();
+        w.ui.run->CountDown();
         // A reference second started between the countdown's last start and the click: the countdown was
         // restarted by the click exactly when its next tick comes after the reference's.
         QStringList ticks;
@@ -240,7 +240,7 @@ private slots:
         CheckOnly(w, {});
         Find(w, QStringLiteral("dog"));
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.run->on_Timer1_timeout();
+        w.ui.run->CheckCompletion();
         QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
         VerifyIdle(w);
     }
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(w.ui.lblLycos->text(), QStringLiteral("Doesn't support search."));
         QCOMPARE(w.ui.lblMagellan->text(), QStringLiteral("Doesn't support search."));
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.run->on_Timer1_timeout();
+        w.ui.run->CheckCompletion();
         QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
         VerifyIdle(w);
         // Nothing was started, so nothing can still reach the server.
@@ -268,7 +268,7 @@ private slots:
         Window w;
         CheckOnly(w, {Excite});
         Find(w, QStringLiteral("dog"));
-        w.ui.run->on_Timer1_timeout();
+        w.ui.run->CheckCompletion();
         QVERIFY(w.ui.Timer1->isActive());
         QVERIFY(w.ui.cmdStop->isEnabled());
     }
@@ -276,10 +276,10 @@ private slots:
     void findClearsTheFlagsOfEnginesLeftOut()
     {
         Window w;
-        w.state.PendingExcite = true; // left by a stopped search
+        w.state.SetPending(Excite, true); // left by a stopped search
         CheckOnly(w, {});
         Find(w, QStringLiteral("dog"));
-        QVERIFY(!w.state.PendingExcite);
+        QVERIFY(!w.state.Pending(Excite));
     }
 
     void endPaths_data()
@@ -313,9 +313,9 @@ private slots:
         if (end == QLatin1String("poll")) {
             if (!links)
                 MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-            w.ui.run->on_Timer1_timeout();
+            w.ui.run->CheckCompletion();
         } else if (end == QLatin1String("time")) {
-            w.ui.run->on_tmrTime_timeout();
+            w.ui.run->CountDown();
         } else {
             if (links)
                 MessageBoxTesting::QueueAnswer(end == QLatin1String("stop-yes") ? BoxAnswer::Yes : BoxAnswer::No);
@@ -377,8 +377,8 @@ private slots:
         Window w;
         Find(w, QStringLiteral("big dog"));
         w.ui.Timer1->stop(); // the test ticks the poll itself, after looking at the answered engines
-        QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingAltaVista && !w.state.PendingExcite && !w.state.PendingInfoseek
-                                     && !w.state.PendingLycos && !w.state.PendingMagellan,
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.Pending(AltaVista) && !w.state.Pending(Excite) && !w.state.Pending(Infoseek)
+                                     && !w.state.Pending(Lycos) && !w.state.Pending(Magellan),
                                  15000);
         QCOMPARE(w.ui.lblAltavista->text(), QStringLiteral("Host not found."));
         QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("Server error 500."));
@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(w.ui.Label13->text(), QStringLiteral("2"));
         QVERIFY(!folder->exists(QStringLiteral("Queries/Excite.htm")));
         QVERIFY(!folder->exists(QStringLiteral("Queries/InfoSeek.htm")));
-        w.ui.run->on_Timer1_timeout(); // every engine is through: the search ends at this poll
+        w.ui.run->CheckCompletion(); // every engine is through: the search ends at this poll
         QCOMPARE(OpenedDocuments().size(), 1);
         const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
         QCOMPARE(page.count("<DT>"), 2);
@@ -410,12 +410,12 @@ private slots:
         CheckOnly(w, {Excite});
         Find(w, QStringLiteral("dog"));
         w.ui.Timer1->stop(); // the test ticks the poll itself, after looking at the answered engines
-        QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingExcite, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.Pending(Excite), 10000);
         QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("Can't save answer."));
         QCOMPARE(w.ui.Label13->text(), QStringLiteral("0"));
         QVERIFY(!QFileInfo::exists(disk.path(QStringLiteral("Queries/Excite.htm"))));
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.run->on_Timer1_timeout();
+        w.ui.run->CheckCompletion();
         QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
     }
 
@@ -428,13 +428,13 @@ private slots:
         CheckOnly(w, {Excite, Lycos});
         Find(w, QStringLiteral("dog"));
         w.ui.Timer1->stop(); // the test ticks the poll itself, after looking at the answered engines
-        QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingExcite && !w.state.PendingLycos, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.Pending(Excite) && !w.state.Pending(Lycos), 5000);
         QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("No Queries folder."));
         QCOMPARE(w.ui.lblLycos->text(), QStringLiteral("No Queries folder."));
         QVERIFY(DrainPostedEvents());
         QVERIFY(server->targets().isEmpty());
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.run->on_Timer1_timeout();
+        w.ui.run->CheckCompletion();
         QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
         VerifyIdle(w);
     }
@@ -482,7 +482,7 @@ private slots:
         w.ui.cmdStop->click();
         folder->writeProgramFile("\\Queries\\Excite.htm", "<dt><dt>");
         w.ui.transfers->OnActivityReport(Excite, 0);
-        QVERIFY(w.state.PendingExcite);
+        QVERIFY(w.state.Pending(Excite));
         QCOMPARE(w.state.LinkCount, qint64(0));
     }
 
@@ -497,7 +497,7 @@ private slots:
             QCOMPARE(OpenedDocuments().size(), 1);
             QVERIFY(w.ui.cmdFind->isEnabled());
         }));
-        QVERIFY(!w.state.PendingExcite);
+        QVERIFY(!w.state.Pending(Excite));
         QCOMPARE(w.state.LinkCount, qint64(0)); // the paused count stopped at once
         // LinkCount was 2 when the page was built: two results, then the closing block.
         const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
@@ -526,8 +526,8 @@ private slots:
         server->route("/searcher.cgi", {B::Answer, 200, AnswerPage(Magellan, false, Results("magellan", 2)), {}});
         Window w;
         const auto allAnswered = [&w] {
-            return !w.state.PendingAltaVista && !w.state.PendingExcite && !w.state.PendingInfoseek
-                && !w.state.PendingLycos && !w.state.PendingMagellan;
+            return !w.state.Pending(AltaVista) && !w.state.Pending(Excite) && !w.state.Pending(Infoseek)
+                && !w.state.Pending(Lycos) && !w.state.Pending(Magellan);
         };
         w.ui.optAny->setChecked(true);
         Find(w, QStringLiteral("dog"));
@@ -537,7 +537,7 @@ private slots:
         for (QLabel *label : {w.ui.lblExcite, w.ui.lblInfoseek, w.ui.lblLycos, w.ui.lblMagellan})
             QCOMPARE(label->text(), QStringLiteral("Finished."));
         QCOMPARE(w.ui.Label13->text(), QStringLiteral("10"));
-        w.ui.run->on_Timer1_timeout();
+        w.ui.run->CheckCompletion();
         QCOMPARE(OpenedDocuments().size(), 1);
         VerifyIdle(w);
 
@@ -568,21 +568,21 @@ private slots:
         SetYieldHook([&](long long) {
             if (w.state.LinkCount == 4 && ticks == 0) {
                 ++ticks;
-                w.ui.run->on_Timer1_timeout(); // Excite still pending: the search goes on
+                w.ui.run->CheckCompletion(); // Excite still pending: the search goes on
                 QVERIFY(w.ui.cmdStop->isEnabled());
                 QVERIFY(OpenedDocuments().isEmpty());
             } else if (w.state.LinkCount == 5 && ticks == 1) {
                 ++ticks;
-                w.ui.run->on_tmrTime_timeout(); // time is up: build and reset here
+                w.ui.run->CountDown(); // time is up: build and reset here
                 QCOMPARE(OpenedDocuments().size(), 1);
-                w.ui.run->on_tmrTime_timeout(); // a late tick changes nothing
+                w.ui.run->CountDown(); // a late tick changes nothing
             }
         });
         w.ui.transfers->OnActivityReport(Excite, 0);
         SetYieldHook({});
         QCOMPARE(ticks, 2);
         QCOMPARE(OpenedDocuments().size(), 1);
-        QVERIFY(!w.state.PendingExcite);
+        QVERIFY(!w.state.Pending(Excite));
         const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
         QCOMPARE(page.count("<DT>"), 5); // closed at LinkCount 5: Excite's 3, then 2 of Lycos
         VerifyIdle(w);
@@ -617,14 +617,14 @@ private slots:
         w.ui.txtMax->setText(QStringLiteral("600"));
         Find(w, QStringLiteral("dog"));
         QTRY_COMPARE_WITH_TIMEOUT(OpenedDocuments().size(), 1, 10000); // both answered: the poll built the page
-        QCOMPARE(w.ui.transfers->AnswerCharset(Excite), QByteArray("Shift_JIS"));
+        QCOMPARE(w.ui.transfers->DeclaredCharset(Excite), QByteArray("Shift_JIS"));
 
         // A head that says the body is longer than what comes: the transfer is still reading when the search ends.
         const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType
                                 + "\r\nContent-Length: " + QByteArray::number(page.size() * 2) + "\r\n\r\n";
         server->route("/search.gw", {B::RawThenHang, 200, head + page, {}});
         Find(w, QStringLiteral("cat"));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingLycos && folder->read(QStringLiteral("Queries/Excite.htm")) == page,
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.Pending(Lycos) && folder->read(QStringLiteral("Queries/Excite.htm")) == page,
                                  10000);
         QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("Reading..."));
         if (end == QLatin1String("stop")) {
@@ -632,7 +632,7 @@ private slots:
             w.ui.cmdStop->click();
         } else {
             w.state.TimeLeft = 0;
-            w.ui.run->on_tmrTime_timeout();
+            w.ui.run->CountDown();
         }
         QCOMPARE(OpenedDocuments().size(), 2);
         const QByteArray results = folder->read(QStringLiteral("Queries/result.htm"));
@@ -649,9 +649,9 @@ private slots:
         CheckOnly(w, {AltaVista, Excite, Lycos});
         w.ui.txtMax->setText(QStringLiteral("1"));
         Find(w, QStringLiteral("big dog"));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.state.PendingExcite && !w.state.PendingLycos, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.Pending(Excite) && !w.state.Pending(Lycos), 10000);
         QCOMPARE(w.ui.Label13->text(), QStringLiteral("5"));
-        QVERIFY(w.state.PendingAltaVista);
+        QVERIFY(w.state.Pending(AltaVista));
         QTRY_COMPARE_WITH_TIMEOUT(OpenedDocuments().size(), 1, 10000);
         const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
         QCOMPARE(page.count("<DT>"), 5);

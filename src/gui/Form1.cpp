@@ -1,5 +1,7 @@
 #include "gui/Form1.h"
 
+#include "gui/EngineControls.h"
+
 #include "base/core/Yield.h"
 #include "base/files/ProgramDir.h"
 #include "base/persistence/SavedOptions.h"
@@ -37,10 +39,10 @@ const QString kPreparingResults = QStringLiteral("Please wait while Trawlix prep
 const QString kOpeningResults = QStringLiteral("Opening the results page in your browser.");
 } // namespace
 
-Form1::Form1(SearchState &searchState, QWidget *parent)
+Form1::Form1(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
-      ui(std::make_unique<Ui::Form1>()), m_run(new SearchRun(searchState, *this, this))
+      ui(std::make_unique<Ui::Form1>()), m_run(new SearchRun(*this, this))
 {
     setFont(ProgramFont());
     ui->setupUi(this);
@@ -48,7 +50,7 @@ Form1::Form1(SearchState &searchState, QWidget *parent)
     FitToToday();
 
     for (int i = 0; i < EngineCount; ++i) {
-        const EngineWindowNames &names = EngineTable()[size_t(i)].window;
+        const EngineControlNames &names = kEngineControls[size_t(i)];
         m_engineCheck[size_t(i)] = findChild<QCheckBox *>(QLatin1String(names.checkBox));
         m_engineTitle[size_t(i)] = findChild<QLabel *>(QLatin1String(names.statusTitle));
         m_engineStatus[size_t(i)] = findChild<QLabel *>(QLatin1String(names.statusLabel));
@@ -59,9 +61,9 @@ Form1::Form1(SearchState &searchState, QWidget *parent)
     // A screen reader lands in the text field inside the query box; it carries the box's caption too.
     ui->cboSearch->lineEdit()->setAccessibleName(ui->cboSearch->accessibleName());
 
-    connect(ui->cmdFind, &QPushButton::clicked, m_run, &SearchRun::on_cmdFind_clicked);
-    connect(ui->cmdStop, &QPushButton::clicked, m_run, &SearchRun::on_cmdStop_clicked);
-    connect(ui->cmdAdd, &QPushButton::clicked, m_run, &SearchRun::on_cmdAdd_clicked);
+    connect(ui->cmdFind, &QPushButton::clicked, m_run, &SearchRun::FindIt);
+    connect(ui->cmdStop, &QPushButton::clicked, m_run, &SearchRun::Stop);
+    connect(ui->cmdAdd, &QPushButton::clicked, m_run, &SearchRun::AddThirtySeconds);
 
     SetTabOrder();
     new OptionGroup({ui->optAll, ui->optExact, ui->optAny});
@@ -86,6 +88,8 @@ Form1::Form1(SearchState &searchState, QWidget *parent)
     setFixedSize(sizeHint());
     move(Px(1752), Px(2496));
 }
+
+SearchState &Form1::State() { return m_run->State(); }
 
 Form1::~Form1()
 {
@@ -150,7 +154,7 @@ void Form1::keyPressEvent(QKeyEvent *event)
 void Form1::Load()
 {
     ContextHelp::SetHelpFile(this, ProgramPath(QStringLiteral("\\search.hlp")));
-    m_run->UpdateHistory(2);
+    m_run->ReloadHistory();
     show();
     ui->cboCol->setCurrentIndex(0);
     ui->SSTab1->setCurrentIndex(0);

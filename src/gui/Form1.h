@@ -25,7 +25,10 @@ class Form1;
 class Form1 : public QMainWindow, public SearchWindow {
     Q_OBJECT
 public:
-    explicit Form1(SearchState &state, QWidget *parent = nullptr);
+    explicit Form1(QWidget *parent = nullptr);
+
+    // The search under way.
+    SearchState &State();
     ~Form1() override;
 
     // The load sequence: help file, history, show, "Web Pages", first tab, focus, saved options.

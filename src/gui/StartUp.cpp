@@ -14,8 +14,7 @@ int StartUp(QApplication &app)
     EnsureResultPictures();
     // The ordinary teardown follows Exit at once: a transfer cancelled during a slow host lookup leaves the
     // lookup's thread behind instead of waiting for it (HttpRetriever).
-    SearchState state;
-    Form1 form1(state);
+    Form1 form1;
     form1.Load();
     return app.exec();
 }

@@ -1,6 +1,6 @@
 #include "gui/TimeLimitField.h"
 
-#include "base/state/NumberText.h"
+#include "base/text/NumberText.h"
 #include "gui/MessageBox.h"
 
 #include <QFocusEvent>

@@ -8,9 +8,9 @@
 //   open            the hand-off: the progress window closes, the results page goes to the browser
 #include "support/TestSupport.h"
 
-#include "base/state/SearchState.h"
 #include "gui/ClassicLook.h"
 #include "gui/ContextHelp.h"
+#include "gui/EngineControls.h"
 #include "gui/Form1.h"
 #include "gui/MessageBox.h"
 #include "gui/OpenDocument.h"
@@ -56,8 +56,8 @@ void Run(Form1 &form, const QString &line)
         form.CloseProgress();
         form.OpenDocument(QStringLiteral("result.htm"), [](bool) {});
     } else if (command == QLatin1String("no-engines")) {
-        for (const EngineRow &row : EngineTable())
-            form.findChild<QCheckBox *>(QLatin1String(row.window.checkBox))->setChecked(false);
+        for (const EngineControlNames &names : kEngineControls)
+            form.findChild<QCheckBox *>(QLatin1String(names.checkBox))->setChecked(false);
     } else if (command == QLatin1String("quit"))
         QApplication::quit();
     std::printf("ok\n");
@@ -76,8 +76,7 @@ int main(int argc, char *argv[])
     QFile::copy(TestSupport::SourcePath(QStringLiteral("help/search.hlp")), folder.path(QStringLiteral("search.hlp")));
     SetDocumentOpener([](const QString &) { return true; });
 
-    SearchState state;
-    Form1 form(state);
+    Form1 form;
     form.Load();
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

@@ -51,13 +51,13 @@ Controls::Controls(QWidget *form)
 {
     for (int engine = 0; engine < EngineCount; ++engine)
         engineHttp[size_t(engine)] =
-            Find<HttpRetriever>(form, EngineTable()[size_t(engine)].window.retriever);
+            form->findChild<HttpRetriever *>(RetrieverName(engine));
 }
 
 FrmAbout *Controls::frmAbout() const { return m_form->findChild<FrmAbout *>(QStringLiteral("frmAbout")); }
 FrmParse *Controls::frmParse() const { return m_form->findChild<FrmParse *>(QStringLiteral("frmParse")); }
 
-Window::Window(bool load) : form(std::make_unique<Form1>(state)), ui(form.get())
+Window::Window(bool load) : form(std::make_unique<Form1>()), state(form->State()), ui(form.get())
 {
     if (load) {
         form->Load();

@@ -65,8 +65,8 @@ private:
 
 // A window with its own state, loaded as at start-up.
 struct Window {
-    SearchState state;
     std::unique_ptr<Form1> form;
+    SearchState &state;
     Controls ui;
     explicit Window(bool load = true);
     ~Window();

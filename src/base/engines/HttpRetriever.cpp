@@ -144,7 +144,7 @@ HttpRetriever::~HttpRetriever() { CancelTransfer(); }
 
 void HttpRetriever::SetOutputFile(const QString &path) { m_outputPath = path; }
 
-QByteArray HttpRetriever::AnswerCharset() const { return m_headEnded ? m_charset : QByteArray(); }
+QByteArray HttpRetriever::DeclaredCharset() const { return m_headEnded ? m_charset : QByteArray(); }
 
 QByteArray HttpRetriever::EncodeUrl(const QString &url)
 {

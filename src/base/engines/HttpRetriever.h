@@ -41,7 +41,7 @@ public:
     // The charset named by the answer's Content-Type header ("iso-8859-1"), as sent; empty when it named none or
     // its head has not ended. Valid from the end report of a successful transfer, or from a cancel (for the part
     // of the body that came), until the next start.
-    QByteArray AnswerCharset() const;
+    QByteArray DeclaredCharset() const;
 
     // The URL as bytes with every byte that cannot stand in a URL percent-encoded and existing %XX kept.
     static QByteArray EncodeUrl(const QString &url);

@@ -1,7 +1,7 @@
 #include "base/persistence/SavedOptions.h"
 
 #include "base/persistence/SettingsStore.h"
-#include "base/state/NumberText.h"
+#include "base/text/NumberText.h"
 
 namespace {
 const QString kSection = QStringLiteral("Settings");

@@ -152,7 +152,7 @@ QByteArray CharsetName(const QByteArray &label)
     return name;
 }
 
-QByteArray AnswerCharset(const QByteArray &declared, const QByteArray &answer)
+QByteArray ResolveCharset(const QByteArray &declared, const QByteArray &answer)
 {
     QByteArray name = CharsetName(declared);
     if (name.isEmpty())

@@ -24,7 +24,7 @@ QString ResultsPagePath();
 // left over from before is read once). The test is the same: a result is a duplicate when its address occurs
 // in any line of the page as the design writes it.
 //
-// The page is UTF-8 (its first line says so): each field is decoded from its answer's charset (AnswerCharset).
+// The page is UTF-8 (its first line says so): each field is decoded from its answer's charset (ResolveCharset).
 //
 // The fields come from hostile answers, so the page has bounds: each field is made safe to stand in its place
 // (FieldSanitizer), the page stops growing at kMaxPageBytes, the duplicate test stops after kMaxDuplicateWork,

@@ -13,13 +13,15 @@ const char *const kPhaseTexts[] = {"Connecting...", "Looking up host...", "Host 
                                    "Sending query...", "Reading...", "Finished."};
 } // namespace
 
+QString RetrieverName(int engine) { return QLatin1String("http") + QLatin1String(EngineTable()[size_t(engine)].name); }
+
 EngineTransfers::EngineTransfers(SearchState &searchState, SearchWindow &window, QObject *parent)
     : QObject(parent), state(searchState), m_window(window)
 {
     setObjectName(QStringLiteral("engineTransfers"));
     for (int i = 0; i < EngineCount; ++i) {
         auto *http = new HttpRetriever(this);
-        http->setObjectName(QLatin1String(EngineTable()[size_t(i)].window.retriever));
+        http->setObjectName(RetrieverName(i));
         connect(http, &HttpRetriever::PhaseReport, this, [this, i](int code) { OnPhaseReport(i, code); });
         connect(http, &HttpRetriever::ActivityReport, this, [this, i](int flag) { OnActivityReport(i, flag); });
         connect(http, &HttpRetriever::FailureReport, this,
@@ -35,7 +37,7 @@ void EngineTransfers::QueryEngine(int engine)
     const EngineRow &row = EngineTable()[size_t(engine)];
     HttpRetriever *http = Retriever(engine);
     // Whatever this request leaves is read with its own charset, never with the one of an earlier answer.
-    SetAnswerCharset(engine, QByteArray());
+    SetDeclaredCharset(engine, QByteArray());
     // The output file comes first, also when nothing is sent afterwards.
     http->SetOutputFile(ProgramPath(QLatin1String(row.responseFile.written)));
     const std::optional<QString> url =
@@ -57,7 +59,7 @@ void EngineTransfers::CancelAllTransfers()
         HttpRetriever *http = Retriever(engine);
         // The part of an answer that came before the stop stays, and is read with the charset of its own head.
         if (http->IsBusy())
-            SetAnswerCharset(engine, http->AnswerCharset());
+            SetDeclaredCharset(engine, http->DeclaredCharset());
         http->CancelTransfer();
     }
 }
@@ -89,7 +91,7 @@ void EngineTransfers::OnActivityReport(int engine, int flag)
         return;
     const EngineRow &row = EngineTable()[size_t(engine)];
     // The charset its answer came in goes with the answer to the results build.
-    SetAnswerCharset(engine, Retriever(engine)->Failed() ? QByteArray() : Retriever(engine)->AnswerCharset());
+    SetDeclaredCharset(engine, Retriever(engine)->Failed() ? QByteArray() : Retriever(engine)->DeclaredCharset());
     // A failed engine has answered with nothing: it no longer holds the search, and it has no page to count.
     if (Retriever(engine)->Failed()) {
         Answered(engine);
@@ -113,12 +115,8 @@ void EngineTransfers::OnActivityReport(int engine, int flag)
 
 void EngineTransfers::Answered(int engine)
 {
-    state.*EngineTable()[size_t(engine)].pending = false;
-    for (const EngineRow &row : EngineTable()) {
-        if (state.*row.pending)
-            return;
-    }
-    emit AllAnswered();
+    if (state.Answered(engine))
+        emit AllAnswered();
 }
 
 // The count stops when the search is halted or the window is closing. Label13 shows the total at every event

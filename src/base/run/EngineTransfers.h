@@ -12,6 +12,9 @@
 
 class HttpRetriever;
 
+// The object name of the engine's retriever: "httpAltaVista".
+QString RetrieverName(int engine);
+
 // The five engines' transfers of one search: each engine's request, its status line and, at its end, the count
 // of links in its answer page. It clears the engine's pending flag when the engine no longer holds the search.
 class EngineTransfers : public QObject {
@@ -38,8 +41,8 @@ public:
     // The charset the engine's saved answer's Content-Type header named (empty: none), for the results build.
     // Cleared when the engine's request starts, set at the end of its transfer or, for the part of an answer that
     // came, when the transfer is cancelled; a test sets it for answers it wrote itself.
-    QByteArray AnswerCharset(int engine) const { return m_answerCharsets[size_t(engine)]; }
-    void SetAnswerCharset(int engine, const QByteArray &charset) { m_answerCharsets[size_t(engine)] = charset; }
+    QByteArray DeclaredCharset(int engine) const { return m_declaredCharsets[size_t(engine)]; }
+    void SetDeclaredCharset(int engine, const QByteArray &charset) { m_declaredCharsets[size_t(engine)] = charset; }
 
 signals:
     // No engine holds the search any longer: the last pending flag was just cleared.
@@ -53,7 +56,7 @@ private:
     SearchState &state;
     SearchWindow &m_window;
     std::array<HttpRetriever *, EngineCount> m_http{};
-    std::array<QByteArray, EngineCount> m_answerCharsets{};
+    std::array<QByteArray, EngineCount> m_declaredCharsets{};
     std::optional<SettingsStore::Values> m_ownHosts;
     bool m_abandoned = false;
 };

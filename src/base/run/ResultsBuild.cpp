@@ -22,9 +22,9 @@ constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
 } // namespace
 
 ResultsBuild::ResultsBuild(SearchState &searchState, SearchWindow &window, std::function<void()> resetSearch,
-                           std::function<QByteArray(int)> answerCharset, QObject *parent)
+                           std::function<QByteArray(int)> declaredCharset, QObject *parent)
     : QObject(parent), state(searchState), m_window(window), m_resetSearch(std::move(resetSearch)),
-      m_answerCharset(std::move(answerCharset))
+      m_declaredCharset(std::move(declaredCharset))
 {
     setObjectName(QStringLiteral("resultsBuild"));
 }
@@ -85,7 +85,7 @@ void ResultsBuild::WriteAsAnswered(ResultsPage &page, const std::function<bool()
         const QString path = ProgramPath(QLatin1String(row.responseFile.read));
         const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes));
         // Fields are written in UTF-8, decoded from the charset the answer came in.
-        page.BeginAnswer(AnswerCharset(m_answerCharset(engine), text.bytes()), int(answers.size() - i));
+        page.BeginAnswer(ResolveCharset(m_declaredCharset(engine), text.bytes()), int(answers.size() - i));
         // The collection is read anew after every yield: a change takes effect at the next rule.
         ScanAnswerViews(
             text, row, [this] { return Collection(qMax(0, m_window.CollectionIndex())); },
@@ -146,7 +146,7 @@ ResultsBuild::KeptAnswers ResultsBuild::ReadAnswers(const std::function<bool()> 
         answers.charsets.append(QByteArray());
         if (goOn() && FileExists(path)) {
             const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes));
-            answers.charsets.last() = AnswerCharset(m_answerCharset(engine), text.bytes());
+            answers.charsets.last() = ResolveCharset(m_declaredCharset(engine), text.bytes());
             ScanAnswerViews(
                 text, row, [this] { return Collection(qMax(0, m_window.CollectionIndex())); },
                 [&](ResultEntry &entry) {

@@ -15,9 +15,9 @@
 class ResultsBuild : public QObject {
     Q_OBJECT
 public:
-    // `answerCharset(engine)`: the charset the engine's answer header named, if any.
+    // `declaredCharset(engine)`: the charset the engine's answer header named, if any.
     ResultsBuild(SearchState &state, SearchWindow &window, std::function<void()> resetSearch,
-                 std::function<QByteArray(int)> answerCharset, QObject *parent = nullptr);
+                 std::function<QByteArray(int)> declaredCharset, QObject *parent = nullptr);
 
     void BuildResults();
     // The window is closing: a running build stops at its next yield and hands nothing on.
@@ -39,6 +39,6 @@ private:
     SearchState &state;
     SearchWindow &m_window;
     std::function<void()> m_resetSearch;
-    std::function<QByteArray(int)> m_answerCharset;
+    std::function<QByteArray(int)> m_declaredCharset;
     bool m_abandoned = false; // the window is closing: a running build stops at its next yield
 };

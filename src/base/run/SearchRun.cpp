@@ -7,7 +7,7 @@
 #include "base/persistence/SettingsStore.h"
 #include "base/run/EngineTransfers.h"
 #include "base/run/ResultsBuild.h"
-#include "base/state/NumberText.h"
+#include "base/text/NumberText.h"
 
 #include <QTimer>
 
@@ -26,23 +26,23 @@ QTimer *MakeTimer(QObject *parent, const char *name)
 }
 } // namespace
 
-SearchRun::SearchRun(SearchState &searchState, SearchWindow &window, QObject *parent)
-    : QObject(parent), state(searchState), m_window(window), m_tmrTime(MakeTimer(this, "tmrTime")),
-      m_timer1(MakeTimer(this, "Timer1")), m_transfers(new EngineTransfers(searchState, window, this)),
+SearchRun::SearchRun(SearchWindow &window, QObject *parent)
+    : QObject(parent), m_window(window), m_tmrTime(MakeTimer(this, "tmrTime")), m_timer1(MakeTimer(this, "Timer1")),
+      m_transfers(new EngineTransfers(state, window, this)),
       m_results(new ResultsBuild(
-          searchState, window, [this] { ResetSearch(); },
-          [this](int engine) { return m_transfers->AnswerCharset(engine); }, this))
+          state, window, [this] { ResetSearch(); },
+          [this](int engine) { return m_transfers->DeclaredCharset(engine); }, this))
 {
     setObjectName(QStringLiteral("searchRun"));
-    connect(m_tmrTime, &QTimer::timeout, this, &SearchRun::on_tmrTime_timeout);
-    connect(m_timer1, &QTimer::timeout, this, &SearchRun::on_Timer1_timeout);
+    connect(m_tmrTime, &QTimer::timeout, this, &SearchRun::CountDown);
+    connect(m_timer1, &QTimer::timeout, this, &SearchRun::CheckCompletion);
     // Queued: the end handler that cleared the last flag may itself run inside an event pass.
-    connect(m_transfers, &EngineTransfers::AllAnswered, this, &SearchRun::CheckCompletionNow, Qt::QueuedConnection);
+    connect(m_transfers, &EngineTransfers::AllAnswered, this, &SearchRun::CheckCompletionAtLastAnswer, Qt::QueuedConnection);
 }
 
 SearchRun::~SearchRun() = default;
 
-void SearchRun::on_cmdFind_clicked()
+void SearchRun::FindIt()
 {
     const QString typed = m_window.QueryText();
     if (typed.isEmpty()) {
@@ -91,19 +91,15 @@ void SearchRun::on_cmdFind_clicked()
     if (m_window.AutoMinimize())
         m_window.Minimize();
     for (int engine = 0; engine < EngineCount; ++engine) {
-        const EngineRow &row = EngineTable()[size_t(engine)];
-        if (m_window.EngineSelected(engine)) {
-            state.*row.pending = true;
+        // A flag left set by a stopped search must not hold this one to its time limit.
+        state.SetPending(engine, m_window.EngineSelected(engine));
+        if (state.Pending(engine))
             m_transfers->QueryEngine(engine);
-        } else {
-            // A flag left set by a stopped search must not hold this one to its time limit.
-            state.*row.pending = false;
-        }
     }
     m_timer1->start();
 }
 
-void SearchRun::on_tmrTime_timeout()
+void SearchRun::CountDown()
 {
     m_tmrTime->stop();
     if (state.TimeLeft >= 1) {
@@ -121,7 +117,7 @@ void SearchRun::on_tmrTime_timeout()
         m_results->BuildResults();
 }
 
-void SearchRun::on_cmdAdd_clicked()
+void SearchRun::AddThirtySeconds()
 {
     m_tmrTime->stop();
     state.TimeLeft = qMin(state.TimeLeft + 30, kMaxTimeLeft);
@@ -129,15 +125,12 @@ void SearchRun::on_cmdAdd_clicked()
     m_tmrTime->start();
 }
 
-void SearchRun::on_Timer1_timeout()
+void SearchRun::CheckCompletion()
 {
     if (state.PageClosed)
         return;
     m_timer1->stop();
-    int done = 0;
-    for (const EngineRow &row : EngineTable())
-        done += state.*row.pending ? 0 : 1;
-    if (done < EngineCount) {
+    if (!state.AllAnswered()) {
         m_timer1->start();
         return;
     }
@@ -154,13 +147,13 @@ void SearchRun::on_Timer1_timeout()
 
 // The last engine has answered: the poll's tick comes now instead of up to a second later. Only while the poll
 // runs, so an end path that has stopped it, or the poll's own handler, is never entered twice.
-void SearchRun::CheckCompletionNow()
+void SearchRun::CheckCompletionAtLastAnswer()
 {
     if (m_timer1->isActive())
-        on_Timer1_timeout();
+        CheckCompletion();
 }
 
-void SearchRun::on_cmdStop_clicked()
+void SearchRun::Stop()
 {
     state.SearchHalted = true;
     m_tmrTime->stop();
@@ -190,8 +183,8 @@ void SearchRun::ResetSearch()
     m_window.SetCaption(QStringLiteral("Trawlix"));
     for (int engine = 0; engine < EngineCount; ++engine)
         m_window.ShowStatus(engine, QStringLiteral("Waiting."));
-    UpdateHistory(1);
-    UpdateHistory(2);
+    AddQueryToHistory();
+    ReloadHistory();
     m_window.ClearQuery();
     m_folderLock.Release();
 }

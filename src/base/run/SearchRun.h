@@ -11,33 +11,39 @@ class ResultsBuild;
 class QTimer;
 
 // The control of one search from Find It! to the reset that returns the window to idle: the countdown, the
-// completion poll, Stop and Add 30 Sec. The engines' transfers and the results build are its parts; it works on
-// the one SearchState and talks to the window through SearchWindow only.
+// completion poll, Stop and Add 30 Sec. The engines' transfers and the results build are its parts; it owns the
+// search's state, which its parts work on, and talks to the window through SearchWindow only.
 class SearchRun : public QObject {
     Q_OBJECT
 public:
-    SearchRun(SearchState &state, SearchWindow &window, QObject *parent = nullptr);
+    explicit SearchRun(SearchWindow &window, QObject *parent = nullptr);
     ~SearchRun() override;
+
+    // The search under way (a bench or a test sets its counts to build a page from answers of its own).
+    SearchState &State() { return state; }
 
     // The window is closing: the transfers and timers stop, and nothing more is started.
     void Abandon();
 
-    // 1: adds the query box's text to the history; 2: reloads the query box's list from it.
-    void UpdateHistory(int mode);
+    // The query box's text goes into the history; the query box's list is reloaded from it.
+    void AddQueryToHistory();
+    void ReloadHistory();
 
-public slots:
-    void on_cmdFind_clicked();
-    void on_cmdStop_clicked();
-    void on_cmdAdd_clicked();
-    void on_tmrTime_timeout();
-    void on_Timer1_timeout();
+    // The window's buttons.
+    void FindIt();
+    void Stop();
+    void AddThirtySeconds();
+    // The countdown's tick, once a second while a search runs.
+    void CountDown();
+    // The completion poll's tick, once a second while a search runs: the search ends once no engine holds it.
+    void CheckCompletion();
 
 private:
-    void CheckCompletionNow();
+    void CheckCompletionAtLastAnswer();
     void ResetSearch();
     void ShowRemainingTime();
 
-    SearchState &state;
+    SearchState state;
     SearchWindow &m_window;
     QTimer *m_tmrTime;
     QTimer *m_timer1;

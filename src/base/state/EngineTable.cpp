@@ -34,9 +34,6 @@ std::array<EngineRow, EngineCount> MakeTable()
     return {{
         {
             .name = "AltaVista",
-            .window = {.checkBox = "chkAltaVista", .statusLabel = "lblAltavista", .statusTitle = "Label2",
-                       .retriever = "httpAltaVista"},
-            .pending = &SearchState::PendingAltaVista,
             .responseFile = {.written = "\\Queries\\AltaVista.htm", .read = "\\Queries\\AltaVista.htm"},
             .settingsKey = {.written = "AltaVista", .read = "AltaVista"},
             .resultsName = "Alta Vista",
@@ -55,9 +52,6 @@ std::array<EngineRow, EngineCount> MakeTable()
         },
         {
             .name = "Excite",
-            .window = {.checkBox = "chkExcite", .statusLabel = "lblExcite", .statusTitle = "Label3",
-                       .retriever = "httpExcite"},
-            .pending = &SearchState::PendingExcite,
             .responseFile = {.written = "\\Queries\\Excite.htm", .read = "\\Queries\\Excite.htm"},
             .settingsKey = {.written = "Excite", .read = "Excite"},
             .resultsName = "Excite",
@@ -80,9 +74,6 @@ std::array<EngineRow, EngineCount> MakeTable()
         // The Infoseek page is written as InfoSeek.htm and read as Infoseek.htm; the path routine makes them one.
         {
             .name = "Infoseek",
-            .window = {.checkBox = "chkInfoseek", .statusLabel = "lblInfoseek", .statusTitle = "Label4",
-                       .retriever = "httpInfoseek"},
-            .pending = &SearchState::PendingInfoseek,
             .responseFile = {.written = "\\Queries\\InfoSeek.htm", .read = "\\Queries\\Infoseek.htm"},
             .settingsKey = {.written = "Infoseek", .read = "InfoSeek"},
             .resultsName = "Infoseek",
@@ -101,9 +92,6 @@ std::array<EngineRow, EngineCount> MakeTable()
         },
         {
             .name = "Lycos",
-            .window = {.checkBox = "chkLycos", .statusLabel = "lblLycos", .statusTitle = "Label9",
-                       .retriever = "httpLycos"},
-            .pending = &SearchState::PendingLycos,
             .responseFile = {.written = "\\Queries\\Lycos.htm", .read = "\\Queries\\Lycos.htm"},
             .settingsKey = {.written = "Lycos", .read = "Lycos"},
             .resultsName = "Lycos",
@@ -118,9 +106,6 @@ std::array<EngineRow, EngineCount> MakeTable()
         },
         {
             .name = "Magellan",
-            .window = {.checkBox = "chkMagellan", .statusLabel = "lblMagellan", .statusTitle = "Label15",
-                       .retriever = "httpMagellan"},
-            .pending = &SearchState::PendingMagellan,
             .responseFile = {.written = "\\Queries\\Magellan.htm", .read = "\\Queries\\Magellan.htm"},
             .settingsKey = {.written = "Magellan", .read = "Magellan"},
             .resultsName = "Magellan",

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/state/SearchState.h"
+#include "base/state/EngineIndex.h"
 
 #include <QList>
 
@@ -8,14 +8,6 @@
 
 enum class SearchMode { Any, All, Exact };
 enum class Collection { WebPages = 0, UsenetArticles = 1 };
-
-// The names of an engine's controls on the main window (their captions are the window form's).
-struct EngineWindowNames {
-    const char *checkBox;    // chkAltaVista
-    const char *statusLabel; // lblAltavista
-    const char *statusTitle; // Label2
-    const char *retriever;   // httpAltaVista
-};
 
 // A file name as one place writes it and another reads it; the two may differ in case only.
 struct WrittenAndRead {
@@ -57,11 +49,11 @@ struct EngineExtraction {
     ExtractionRuleId ruleUsenet;
 };
 
-// Everything that differs between the five engines. The engines share one flow over these rows.
+// Everything that differs between the five engines in what they are asked and how their answers are read. The
+// engines share one flow over these rows; the window's controls for each engine are the window's own
+// (gui/EngineControls), the flags of the search under way the search's own (SearchState).
 struct EngineRow {
     const char *name; // "AltaVista": the engine's key in section "Engines"
-    EngineWindowNames window;
-    bool SearchState::*pending;
     WrittenAndRead responseFile;
     WrittenAndRead settingsKey;
     const char *resultsName; // written into every result: "Alta Vista"
@@ -70,8 +62,6 @@ struct EngineRow {
     EngineExtraction extraction;
     const char *defaultHost; // the engine's host when the settings name none
 };
-
-enum EngineIndex { AltaVista = 0, Excite = 1, Infoseek = 2, Lycos = 3, Magellan = 4, EngineCount = 5 };
 
 const std::array<EngineRow, EngineCount> &EngineTable();
 

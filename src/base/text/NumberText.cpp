@@ -1,4 +1,4 @@
-#include "base/state/NumberText.h"
+#include "base/text/NumberText.h"
 
 #include <QRegularExpression>
 
