@@ -10,6 +10,7 @@
 #include "gui/ContextHelp.h"
 #include "gui/FrmAbout.h"
 #include "gui/FrmParse.h"
+#include "gui/LocalEnginesNote.h"
 #include "gui/MenuBarKeys.h"
 #include "gui/MessageBox.h"
 #include "gui/OpenDocument.h"
@@ -155,6 +156,7 @@ void Form1::Load()
     ui->cboCol->setCurrentIndex(0);
     ui->SSTab1->setCurrentIndex(0);
     ui->cboSearch->setFocus();
+    ShowLocalEnginesNote(ui->pageWeb);
     LoadSettings();
 }
 
