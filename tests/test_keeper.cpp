@@ -71,8 +71,12 @@ public:
                 QStringLiteral(TRAWLIX_SOURCE_DIR "/tests/support/fake-service"), QStringLiteral("--keeper"),
                 QStringLiteral(TRAWLIX_KEEPER_BINARY), QStringLiteral("--"), QStringLiteral("--plan"), fake()};
     }
-    // The keeper and the services of this folder have all ended.
-    bool allEnded() const { return ProcessesWith(QFile::encodeName(fake())).isEmpty(); }
+    // The keeper and the services of this folder have all ended (the launcher may still run its program).
+    bool allEnded() const
+    {
+        return ProcessesWith(QByteArray(TRAWLIX_KEEPER_BINARY " --state ") + QFile::encodeName(state())).isEmpty()
+            && ProcessesWith("fake-service --plan " + QFile::encodeName(fake())).isEmpty();
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -268,7 +268,6 @@ private slots:
         window->engines = {false, false, false, false, false};
         for (int engine : selected)
             window->engines[size_t(engine)] = true;
-        server->setDefault({B::Answer, 200, AnswerPage(Excite, false, {}), {}});
         QVERIFY(QDir().mkpath(folder->path(QStringLiteral("engine-service"))));
         QLockFile preparing(folder->path(QStringLiteral("engine-service/preparing.lock")));
         QVERIFY(preparing.tryLock(0));

@@ -1,11 +1,12 @@
 // trawlix-keeper: keeps the local engine service of one program folder running for as long as a Trawlix of that
 // folder runs. The launcher starts it in the background, with its standard error appended to the service's log.
 //
-//   trawlix-keeper --state DIR --hosts FILE --service PROGRAM [-- SERVICE-OPTION...]
+//   trawlix-keeper --state DIR --hosts FILE [--service PROGRAM] [-- SERVICE-OPTION...]
 // DIR holds the keeper's locks (keeper.lock: one keeper per folder; users.lock: held shared by every launcher
 // while its Trawlix runs), the service's log and output, and while the service is being prepared the lock
 // preparing.lock and the file progress. FILE is the folder's local-engines.conf, written by the service once it
-// answers and removed by the keeper when the last Trawlix has ended.
+// answers and removed by the keeper when the last Trawlix has ended. PROGRAM: trawlix-engines beside the keeper
+// unless named.
 #include "KeeperSystem.h"
 #include "ServiceKeeper.h"
 
@@ -18,7 +19,7 @@
 namespace {
 int Usage()
 {
-    std::fprintf(stderr, "Usage: trawlix-keeper --state DIR --hosts FILE --service PROGRAM [-- SERVICE-OPTION...]\n");
+    std::fprintf(stderr, "Usage: trawlix-keeper --state DIR --hosts FILE [--service PROGRAM] [-- SERVICE-OPTION...]\n");
     return 2;
 }
 } // namespace
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     ServiceKeeper::Files files;
+    files.service = QCoreApplication::applicationDirPath() + QStringLiteral("/trawlix-engines");
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
