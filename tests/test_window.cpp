@@ -57,7 +57,7 @@ private slots:
         const QPointer<QLabel> note = w.form->findChild<QLabel *>(QStringLiteral("lblLocalEngines"));
         QVERIFY(note && note->isVisible());
         QCOMPARE(note->parentWidget(), w.ui.SSTab1->widget(0));
-        QVERIFY2(note->text().startsWith(QStringLiteral("The local engines are being prepared")), qPrintable(note->text()));
+        QVERIFY2(note->text().startsWith(QStringLiteral("Preparing the local engines")), qPrintable(note->text()));
         QVERIFY2(note->text().contains(QStringLiteral("40%")), qPrintable(note->text()));
         folder->write(QStringLiteral("engine-service/progress"), "70\n");
         QTRY_VERIFY_WITH_TIMEOUT(note && note->text().contains(QStringLiteral("70%")), 60000);

@@ -10,9 +10,9 @@ constexpr int kLookEveryMs = 500;
 
 QString NoteText(int percent)
 {
-    const QString done = percent >= 0 ? QStringLiteral(" %1% done.").arg(percent) : QString();
-    return QStringLiteral("The local engines are being prepared: the package catalogue is being indexed.") + done
-        + QStringLiteral(" Searches wait until they are ready.");
+    // Short: it fits the room below Minimize.
+    const QString done = percent >= 0 ? QStringLiteral(", %1% done").arg(percent) : QString();
+    return QStringLiteral("Preparing the local engines: indexing the catalogue") + done + QLatin1Char('.');
 }
 } // namespace
 
@@ -26,6 +26,7 @@ void ShowLocalEnginesNote(QWidget *searchTab)
     note->setWordWrap(true);
     note->setFrameShape(QFrame::StyledPanel);
     note->setMargin(3);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     note->setAutoFillBackground(true);
     note->setBackgroundRole(QPalette::ToolTipBase);
     note->setForegroundRole(QPalette::ToolTipText);
