@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
         }
         if (i + 1 >= arguments.size())
             return Usage();
-        const QString value = arguments[++i];
+        const QString &value = arguments[++i];
         if (option == QLatin1String("--state"))
             files.state = value;
         else if (option == QLatin1String("--hosts"))
