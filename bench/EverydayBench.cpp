@@ -125,7 +125,8 @@ void LauncherStartRows()
         QElapsedTimer started;
         started.start();
         trawlix.start(launcher, {QStringLiteral("--program-dir"), folder.path(), QStringLiteral("--service"),
-                                 EnginesBinary(), QStringLiteral("--"), QStringLiteral("--index"), index});
+                                 EnginesBinary(), QStringLiteral("--keeper"), QStringLiteral(TRAWLIX_KEEPER_BINARY),
+                                 QStringLiteral("--"), QStringLiteral("--index"), index});
         trawlix.waitForStarted(10000);
         bool shown = false;
         while (!(shown = TrawlixWindowShown()) && started.elapsed() < 60000 && trawlix.state() != QProcess::NotRunning) {

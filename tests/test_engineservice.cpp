@@ -7,6 +7,7 @@
 #include "EngineResponder.h"
 #include "EngineSearch.h"
 #include "EngineSettings.h"
+#include "IndexProgress.h"
 #include "base/engines/EngineRequests.h"
 #include "base/engines/LocalEngines.h"
 #include "base/files/TextFile.h"
@@ -430,6 +431,29 @@ private slots:
         while (socket.waitForReadyRead(10000))
             answer += socket.readAll();
         QVERIFY2(answer.startsWith(status), answer.left(80).constData());
+    }
+
+    // A large catalogue says how far its indexing got, a line at every tenth, as the keeper reads them; a small
+    // one (above: the sample) says only that it is indexing.
+    void largeCatalogueSaysItsProgress()
+    {
+        QTemporaryDir root;
+        QByteArray text;
+        for (int i = 0; i < 1000; ++i)
+            text += "Package: tool" + QByteArray::number(i) + "\nDescription: tool number " + QByteArray::number(i) + "\n\n";
+        const QString catalogue = root.filePath(QStringLiteral("catalogue.txt"));
+        QVERIFY(WriteFileBytes(catalogue, text));
+        QList<int> percents;
+        auto say = [&](const QByteArray &line) {
+            if (const std::optional<int> percent = IndexProgressOf(line))
+                percents << *percent;
+        };
+        QString error;
+        const auto built = EnsureIndex(root.filePath(QStringLiteral("index")), catalogue, say, &error);
+        QVERIFY2(built, qPrintable(error));
+        QCOMPARE(built->packages, qlonglong(1000));
+        QCOMPARE(percents, (QList<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+        QCOMPARE(IndexProgressLine(40), QByteArray("Indexing the package catalogue: 40%..."));
     }
 
     void indexKeptAndRebuiltWhenTheCatalogueChanges()

@@ -149,7 +149,8 @@ private slots:
         // command on PATH is the launcher.
         const QString program = prefix + QStringLiteral("/lib/trawlix/trawlix");
         const QString starter = prefix + QStringLiteral("/lib/trawlix/trawlix-launcher");
-        for (const QString &executable : {program, starter, prefix + QStringLiteral("/lib/trawlix/trawlix-engines")})
+        for (const QString &executable : {program, starter, prefix + QStringLiteral("/lib/trawlix/trawlix-engines"),
+                                          prefix + QStringLiteral("/lib/trawlix/trawlix-keeper")})
             QVERIFY2(QFileInfo(executable).isExecutable(), qPrintable(executable));
         QVERIFY(QFileInfo::exists(prefix + QStringLiteral("/lib/trawlix/search.hlp")));
         QVERIFY(QFileInfo(prefix + QStringLiteral("/lib/trawlix/Queries")).isDir());
@@ -264,9 +265,10 @@ private slots:
 
         // The last program to end stops the service and its keeper, and takes its address away.
         QCOMPARE(first.finish(), 0);
-        // (The keeper is a copy of the launcher's shell, named as the launcher was started.)
+        // (The keeper is the program trawlix-keeper beside the launcher.)
         QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(service).isEmpty()
-                                     && ProcessesWith(QFile::encodeName(prefix + QStringLiteral("/bin/trawlix"))).isEmpty(),
+                                     && ProcessesWith(QFile::encodeName(prefix + QStringLiteral("/bin/trawlix"))).isEmpty()
+                                     && ProcessesWith(QFile::encodeName(programDir + QStringLiteral("/trawlix-keeper"))).isEmpty(),
                                  60000);
         QVERIFY(!QFileInfo::exists(programDir + QStringLiteral("/local-engines.conf")));
         const Run removed = Uninstall(prefix);

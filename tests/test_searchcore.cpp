@@ -4,9 +4,11 @@
 #include "support/TestSupport.h"
 
 #include "AnswerPages.h"
+#include "base/engines/LocalEnginesReadiness.h"
 #include "base/files/ProgramDir.h"
 #include "base/run/SearchRun.h"
 
+#include <QDir>
 #include <QHostInfo>
 #include <QLockFile>
 #include <QProcess>
@@ -242,6 +244,100 @@ private slots:
         run->FindIt();
         QCOMPARE(window->caption, QStringLiteral("Trawlix - [Searching for: dog]"));
         run->Stop();
+    }
+
+    // While the keeper prepares the local engines (the first start's indexing), a search that needs one of them
+    // is told so and sends nothing, not even to the engines with hosts of the user's own; a search that needs none
+    // goes on.
+    void searchWhileTheLocalEnginesArePrepared_data()
+    {
+        QTest::addColumn<QList<int>>("withoutOwnHost");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("every engine has a host of the user's own") << QList<int>{} << QList<int>{0, 1, 2, 3, 4} << false;
+        QTest::newRow("one engine has none") << QList<int>{Lycos} << QList<int>{0, 1, 2, 3, 4} << true;
+        QTest::newRow("the engine without one is not selected") << QList<int>{Lycos} << QList<int>{Excite, Infoseek} << false;
+    }
+    void searchWhileTheLocalEnginesArePrepared()
+    {
+        QFETCH(QList<int>, withoutOwnHost);
+        QFETCH(QList<int>, selected);
+        QFETCH(bool, refused);
+        for (int engine : withoutOwnHost)
+            PointEnginesAt(QString(), {engine}); // an empty host counts as none
+        window->engines = {false, false, false, false, false};
+        for (int engine : selected)
+            window->engines[size_t(engine)] = true;
+        QVERIFY(QDir().mkpath(folder->path(QStringLiteral("engine-service"))));
+        QLockFile preparing(folder->path(QStringLiteral("engine-service/preparing.lock")));
+        QVERIFY(preparing.tryLock(0));
+        folder->write(QStringLiteral("engine-service/progress"), "40\n");
+        window->query = QStringLiteral("dog");
+        if (refused)
+            MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
+        run->FindIt();
+        if (!refused) {
+            QCOMPARE(window->caption, QStringLiteral("Trawlix - [Searching for: dog]"));
+            QTRY_COMPARE_WITH_TIMEOUT(server->targets().size(), selected.size(), 60000);
+            run->Stop();
+            return;
+        }
+        QCOMPARE(MessageBoxTesting::ShownTexts(),
+                 Strings({"The local engines are still being prepared (the package catalogue is being indexed). Please "
+                          "search again when they are ready."}));
+        QCOMPARE(MessageBoxTesting::ShownBoxes().first().icon, BoxIcon::Exclamation);
+        QCOMPARE(window->caption, QStringLiteral("Trawlix"));
+        QVERIFY(window->findEnabled && !window->stopEnabled);
+        QVERIFY(!state->Pending(AltaVista) && !state->Pending(Excite) && !state->Pending(Infoseek) && !state->Pending(Lycos)
+                && !state->Pending(Magellan));
+        QVERIFY(server->waitUntilClientsGone());
+        QVERIFY(server->targets().isEmpty());
+        // The folder's search lock is free again for any window.
+        QLockFile searchLock(folder->path(QStringLiteral("Queries/.search.lock")));
+        QVERIFY(searchLock.tryLock(0));
+        searchLock.unlock();
+
+        // Once the service answers (local-engines.conf written, the lock let go), the same search goes on.
+        folder->write(QStringLiteral("local-engines.conf"), "Lycos=" + server->host().toUtf8() + "\n");
+        preparing.unlock();
+        run->FindIt();
+        QCOMPARE(window->caption, QStringLiteral("Trawlix - [Searching for: dog]"));
+        QTRY_COMPARE_WITH_TIMEOUT(server->targets().size(), selected.size(), 60000);
+        run->Stop();
+    }
+
+    // What the program finds of a preparation: the keeper's progress while it holds the lock; nothing once the
+    // service answers, and nothing from the lock of a keeper that has ended.
+    void localEnginesPreparation()
+    {
+        QCOMPARE(LocalEnginesPreparing(), std::nullopt); // no keeper at all
+        QVERIFY(QDir().mkpath(folder->path(QStringLiteral("engine-service"))));
+        QLockFile preparing(folder->path(QStringLiteral("engine-service/preparing.lock")));
+        QVERIFY(preparing.tryLock(0));
+        QCOMPARE(LocalEnginesPreparing(), std::optional<int>(-1)); // not said yet
+        for (const QByteArray &odd : {QByteArray("x\n"), QByteArray("101\n"), QByteArray("123456789012")}) {
+            folder->write(QStringLiteral("engine-service/progress"), odd);
+            QCOMPARE(LocalEnginesPreparing(), std::optional<int>(-1));
+        }
+        folder->write(QStringLiteral("engine-service/progress"), "40\n");
+        QCOMPARE(LocalEnginesPreparing(), std::optional<int>(40));
+        folder->write(QStringLiteral("local-engines.conf"), "Lycos=127.0.0.1:1\n");
+        QCOMPARE(LocalEnginesPreparing(), std::nullopt);
+        QVERIFY(QFile::remove(folder->path(QStringLiteral("local-engines.conf"))));
+
+        // The lock of a keeper that has ended (killed: it could not let it go).
+        qint64 pid = 0;
+        QString host, app;
+        QVERIFY(preparing.getLockInfo(&pid, &host, &app));
+        preparing.unlock();
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedPid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        folder->write(QStringLiteral("engine-service/preparing.lock"),
+                      QByteArray::number(endedPid) + '\n' + app.toUtf8() + '\n' + host.toUtf8() + '\n');
+        QCOMPARE(LocalEnginesPreparing(), std::nullopt);
     }
 
 private:

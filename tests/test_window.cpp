@@ -7,9 +7,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -36,6 +39,31 @@ private slots:
     {
         ProgramTest::init();
         QFile::copy(SourcePath(QStringLiteral("help/search.hlp")), folder->path(QStringLiteral("search.hlp")));
+    }
+
+    // While the local engines are being prepared, the search tab shows a note with the progress, which follows
+    // the keeper's and goes once the engines are ready; a usual start shows none.
+    void noteWhileTheLocalEnginesArePrepared()
+    {
+        {
+            Window usual;
+            QVERIFY(!usual.form->findChild<QLabel *>(QStringLiteral("lblLocalEngines")));
+        }
+        QVERIFY(QDir().mkpath(folder->path(QStringLiteral("engine-service"))));
+        QLockFile preparing(folder->path(QStringLiteral("engine-service/preparing.lock")));
+        QVERIFY(preparing.tryLock(0));
+        folder->write(QStringLiteral("engine-service/progress"), "40\n");
+        Window w;
+        const QPointer<QLabel> note = w.form->findChild<QLabel *>(QStringLiteral("lblLocalEngines"));
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->parentWidget(), w.ui.SSTab1->widget(0));
+        QVERIFY2(note->text().startsWith(QStringLiteral("Preparing the local engines")), qPrintable(note->text()));
+        QVERIFY2(note->text().contains(QStringLiteral("40%")), qPrintable(note->text()));
+        folder->write(QStringLiteral("engine-service/progress"), "70\n");
+        QTRY_VERIFY_WITH_TIMEOUT(note && note->text().contains(QStringLiteral("70%")), 60000);
+        folder->write(QStringLiteral("local-engines.conf"), "Lycos=127.0.0.1:1\n");
+        preparing.unlock();
+        QTRY_VERIFY_WITH_TIMEOUT(!note, 60000);
     }
 
     void startUpState()

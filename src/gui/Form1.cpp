@@ -12,6 +12,7 @@
 #include "gui/ContextHelp.h"
 #include "gui/FrmAbout.h"
 #include "gui/FrmParse.h"
+#include "gui/LocalEnginesNote.h"
 #include "gui/MenuBarKeys.h"
 #include "gui/MessageBox.h"
 #include "gui/OpenDocument.h"
@@ -159,6 +160,7 @@ void Form1::Load()
     ui->cboCol->setCurrentIndex(0);
     ui->SSTab1->setCurrentIndex(0);
     ui->cboSearch->setFocus();
+    ShowLocalEnginesNote(ui->pageWeb);
     LoadSettings();
 }
 

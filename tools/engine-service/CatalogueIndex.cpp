@@ -1,5 +1,7 @@
 #include "CatalogueIndex.h"
 
+#include "IndexProgress.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -24,6 +26,8 @@ constexpr qsizetype kMinPart = 4;
 constexpr qsizetype kPartFrom = 7;
 // Positions between two fields, so that no phrase reaches across from one into the next.
 constexpr Xapian::termpos kFieldGap = 100;
+// From this many packages an indexing says how far it got, a line at every tenth.
+constexpr qsizetype kProgressFrom = 1000;
 
 QByteArray FieldText(const Package &p, Field field)
 {
@@ -193,12 +197,23 @@ Package PackageFromData(const std::string &data)
     return p;
 }
 
-void BuildIndex(QList<Package> packages, const QString &path, const QByteArray &source, const std::atomic<bool> *cancel)
+void BuildIndex(QList<Package> packages, const QString &path, const QByteArray &source, const std::atomic<bool> *cancel,
+                const std::function<void(int)> &progress)
 {
+    int told = -1;
+    const auto tell = [&](int percent) {
+        if (progress && percent > told) {
+            told = percent;
+            progress(percent);
+        }
+    };
     CountReverseDepends(packages);
     Xapian::WritableDatabase db(QFile::encodeName(path).toStdString(), Xapian::DB_CREATE_OR_OVERWRITE);
     Xapian::Stem stem("english");
-    for (const Package &p : packages) {
+    for (qsizetype i = 0; i < packages.size(); ++i) {
+        // The documents are 0 to 90 percent; the compaction that ends the build the last tenth.
+        tell(int(i * 10 / packages.size()) * 10);
+        const Package &p = packages[i];
         if (cancel && cancel->load())
             throw Xapian::DatabaseError("indexing cancelled");
         Xapian::Document doc;
@@ -235,6 +250,7 @@ void BuildIndex(QList<Package> packages, const QString &path, const QByteArray &
     QDir(path).removeRecursively();
     if (!QDir().rename(path + QStringLiteral(".compact"), path))
         throw Xapian::DatabaseError("cannot move the compacted index into " + QFile::encodeName(path).toStdString());
+    tell(100);
 }
 
 namespace {
@@ -402,6 +418,7 @@ std::optional<IndexInfo> EnsureIndex(const QString &rootPath, const QString &cat
     if (catalogueFile.isEmpty()) {
         if (f->text.isEmpty()) {
             say("Reading the package catalogue (apt-cache dumpavail)...");
+            say(IndexProgressLine(0)); // the machine's catalogue is a large one: the first of its progress lines
             f->text = MachineCatalogue();
         }
         source = "the package catalogue (apt-cache dumpavail)";
@@ -415,8 +432,12 @@ std::optional<IndexInfo> EnsureIndex(const QString &rootPath, const QString &cat
     say("Indexing " + QByteArray::number(packages.size()) + " packages from " + source + " into "
         + QFile::encodeName(path) + " (once: later starts reuse it)...");
     const QString building = folder.filePath(QStringLiteral("building-%1").arg(QCoreApplication::applicationPid()));
+    // A small catalogue is indexed in a blink; a large one (the machine's) says how far it got.
+    std::function<void(int)> progress;
+    if (packages.size() >= kProgressFrom)
+        progress = [&say](int percent) { say(IndexProgressLine(percent)); };
     try {
-        BuildIndex(std::move(packages), building, source, cancel);
+        BuildIndex(std::move(packages), building, source, cancel, progress);
     } catch (const Xapian::Error &e) {
         QDir(building).removeRecursively();
         QDir(building + QStringLiteral(".compact")).removeRecursively();

@@ -61,9 +61,9 @@ std::string PackageData(const Package &package);
 Package PackageFromData(const std::string &data);
 
 // Writes the index of `packages` as a new database in the folder `path`; throws Xapian::Error on failure, and
-// Xapian::DatabaseError when `cancel` becomes true.
+// Xapian::DatabaseError when `cancel` becomes true. `progress` (when given) hears how far it got: 0, 10, ... 100 percent.
 void BuildIndex(QList<Package> packages, const QString &path, const QByteArray &source,
-                const std::atomic<bool> *cancel = nullptr);
+                const std::atomic<bool> *cancel = nullptr, const std::function<void(int)> &progress = {});
 
 // An index ready to search.
 struct IndexInfo {

@@ -2,6 +2,7 @@
 #include "base/run/SearchRun.h"
 
 #include "base/core/Yield.h"
+#include "base/engines/LocalEnginesReadiness.h"
 #include "base/engines/QueryEncoding.h"
 #include "base/files/ProgramDir.h"
 #include "base/persistence/SettingsStore.h"
@@ -64,6 +65,15 @@ void SearchRun::FindIt()
     m_readingOptions = false;
     if (m_abandoned)
         return;
+    // On the first start the local engines are prepared for a while; a search that needs them sends nothing (and
+    // never goes to an engine's public host instead).
+    if (SearchWaitsForLocalEngines(ownHosts, [this](int engine) { return m_window.EngineSelected(engine); })) {
+        m_folderLock.Release();
+        m_window.Ask({QStringLiteral("The local engines are still being prepared (the package catalogue is being "
+                                     "indexed). Please search again when they are ready."),
+                      BoxButtons::Ok, BoxIcon::Exclamation});
+        return;
+    }
     m_transfers->SetOwnHosts(ownHosts);
     state.ResultsBuilding = false;
     state.SearchHalted = false;
