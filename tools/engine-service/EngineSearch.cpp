@@ -47,7 +47,7 @@ constexpr EngineRanking kRankings[5] = {
 constexpr double kLackedShare = 0.2;
 
 // What a library, data or documentation package's relevance counts for: people look for programs.
-constexpr double kServingOthers = 0.6;
+constexpr double kServingOthers = 0.15;
 
 // Xapian stops looking at further candidates after this time: the query is bounded, the ranking may be rough.
 constexpr double kMatchSeconds = 0.3;
