@@ -8,10 +8,12 @@
 #include "EngineSearch.h"
 #include "EngineSettings.h"
 #include "IndexProgress.h"
+#include "WordForms.h"
 #include "base/engines/EngineRequests.h"
 #include "base/engines/LocalEngines.h"
 #include "base/files/TextFile.h"
 #include "base/results/AnswerScan.h"
+#include "base/results/ResultsPage.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -81,6 +83,15 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes)
 }
 
 quint16 PortOf(const EngineServiceProcess &service) { return service.host().section(QLatin1Char(':'), 1).toUShort(); }
+
+// The packages of the results, by name, in their order.
+QList<QByteArray> Names(const QList<ResultEntry> &results)
+{
+    QList<QByteArray> names;
+    for (const ResultEntry &e : results)
+        names << e.Title.split(' ').first();
+    return names;
+}
 
 QByteArray Words(int count)
 {
@@ -360,6 +371,132 @@ private slots:
         QVERIFY(WordParts("KeePassXC").contains("pass"));
         QVERIFY(WordParts("qbittorrent").contains("torrent"));
         QVERIFY(WordParts("dog").isEmpty());
+    }
+
+    void onlyPluralEndingsAreJoined_data()
+    {
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<QByteArray>("stem");
+        QTest::newRow("plural") << QByteArray("managers") << QByteArray("manager");
+        QTest::newRow("other word") << QByteArray("management") << QByteArray("management");
+        QTest::newRow("ies") << QByteArray("libraries") << QByteArray("library");
+        QTest::newRow("xes") << QByteArray("boxes") << QByteArray("box");
+        QTest::newRow("sses") << QByteArray("processes") << QByteArray("process");
+        QTest::newRow("es of an e") << QByteArray("files") << QByteArray("file");
+        QTest::newRow("eys") << QByteArray("keys") << QByteArray("key");
+        QTest::newRow("ss") << QByteArray("class") << QByteArray("class");
+        QTest::newRow("us") << QByteArray("status") << QByteArray("status");
+        QTest::newRow("is") << QByteArray("analysis") << QByteArray("analysis");
+        QTest::newRow("news is not new") << QByteArray("news") << QByteArray("news");
+        QTest::newRow("short") << QByteArray("gps") << QByteArray("gps");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void onlyPluralEndingsAreJoined()
+    {
+        QFETCH(QByteArray, word);
+        QFETCH(QByteArray, stem);
+        QCOMPARE(PluralStem(word), stem);
+    }
+
+    void managerIsNotManagement()
+    {
+        // The package management tool never answers "manager"; the file manager does, and answers "managers".
+        int holding = 0;
+        for (int engine = 0; engine < 5; ++engine) {
+            const QList<QByteArray> manager = Names(Answer(engine, QStringLiteral("Any"), false, "manager", 1000));
+            QVERIFY2(!manager.contains("pkgledger"), EngineTable()[engine].name);
+            QCOMPARE(Names(Answer(engine, QStringLiteral("Any"), false, "managers", 1000)), manager);
+            // "file manager": the file manager before what manages files, wherever the engine holds it.
+            const QList<QByteArray> fileManager = Names(Answer(engine, QStringLiteral("Any"), false, "file+manager", 1000));
+            if (manager.contains("filewright")) {
+                ++holding;
+                QCOMPARE(fileManager.first(), QByteArray("filewright"));
+            }
+        }
+        QVERIFY(holding >= 3);
+        QVERIFY(Names(Answer(0, QStringLiteral("Any"), false, "management", 1000)).contains("pkgledger"));
+        QVERIFY(!Names(Answer(0, QStringLiteral("Any"), false, "management", 1000)).contains("filewright"));
+    }
+
+    void programBeforeItsHelpers()
+    {
+        // Its common files (tagged a program all the same), a plug-in that needs what it provides and a Perl
+        // module say "PDF viewer" in their summaries; the program only says "viewer" there. Still the program
+        // comes first wherever an engine holds it.
+        QList<Package> packages = Sample();
+        FindExtensions(packages);
+        QHash<QByteArray, double> standing;
+        for (const Package &p : packages)
+            standing.insert(p.name, Standing(p));
+        QVERIFY(standing.value("paperview") >= 1.0);
+        for (const char *helper : {"paperview-common", "paperview-pdf-render", "libpaperview-pdf-perl"})
+            QCOMPARE(standing.value(helper, -1), 0.0);
+        QCOMPARE(standing.value("swarmget"), 1.0); // needs nothing it is named after
+        int holding = 0;
+        for (int engine = 0; engine < 5; ++engine) {
+            const QList<QByteArray> names = Names(Answer(engine, QStringLiteral("Any"), false, "pdf+viewer", 1000));
+            const qsizetype program = names.indexOf("paperview");
+            if (program < 0)
+                continue;
+            ++holding;
+            for (const char *helper : {"paperview-common", "paperview-pdf-render", "libpaperview-pdf-perl"}) {
+                const qsizetype at = names.indexOf(helper);
+                QVERIFY2(at < 0 || at > program, qPrintable(QStringLiteral("%1: %2 at %3, the program at %4")
+                                                               .arg(QLatin1String(EngineTable()[engine].name), QLatin1String(helper))
+                                                               .arg(at).arg(program)));
+            }
+        }
+        QVERIFY(holding >= 3);
+    }
+
+    void phrasesFindEndingsAndParts_data()
+    {
+        QTest::addColumn<QByteArray>("phrase");
+        QTest::addColumn<QByteArray>("found"); // empty: nothing is found
+        QTest::newRow("a plural in the text") << QByteArray("mind+map") << QByteArray("idealeaf");
+        QTest::newRow("as written") << QByteArray("mind+maps") << QByteArray("idealeaf");
+        QTest::newRow("part of a compound word") << QByteArray("torrent+client") << QByteArray("swarmget");
+        QTest::newRow("the word whole") << QByteArray("bittorrent+client") << QByteArray("swarmget");
+        QTest::newRow("out of order") << QByteArray("map+mind") << QByteArray();
+        QTest::newRow("words apart") << QByteArray("mind+drawing") << QByteArray();
+        QTest::newRow("a plural asked of a singular") << QByteArray("torrent+clients") << QByteArray();
+    }
+    void phrasesFindEndingsAndParts()
+    {
+        QFETCH(QByteArray, phrase);
+        QFETCH(QByteArray, found);
+        QSet<QByteArray> names;
+        for (int engine = 0; engine < 3; ++engine) {
+            for (const QByteArray &name : Names(Answer(engine, QStringLiteral("Exact"), false, phrase, 1000)))
+                names.insert(name);
+        }
+        QCOMPARE(names, found.isEmpty() ? QSet<QByteArray>() : QSet<QByteArray>{found});
+    }
+
+    void descriptionsStandApartFromTheScore()
+    {
+        // The client's page writes the score right after the description: one that ends in an address keeps a
+        // space before it, on every engine's page, for web pages and for Usenet articles.
+        for (int engine = 0; engine < 5; ++engine) {
+            for (const bool usenet : {false, true}) {
+                if (engine >= 3 && usenet)
+                    continue;
+                const QList<ResultEntry> results = Answer(engine, QStringLiteral("Any"), usenet, "mind+maps+magnet", 50);
+                QVERIFY(!results.isEmpty());
+                for (const ResultEntry &e : results) {
+                    if (engine == 0 && usenet) {
+                        QVERIFY(e.Description.isEmpty()); // AltaVista's Usenet results carry none
+                        continue;
+                    }
+                    QVERIFY2(e.Description.endsWith(' ') && !e.Description.endsWith("  "), e.Description.constData());
+                    if (e.Title.startsWith("idealeaf ") && !usenet) {
+                        QVERIFY2(e.Description.endsWith("https://idealeaf.example.org/ "), e.Description.constData());
+                        const QByteArray block = ResultsPage::ResultBlock(1, e.Url, e.Title, e.Description, e.Score, "E");
+                        QVERIFY2(block.contains("https://idealeaf.example.org/ <b><i>( Score: "), block.constData());
+                    }
+                }
+            }
+        }
     }
 
     void enginesDifferInWhatTheyFind()

@@ -113,6 +113,27 @@ void CountReverseDepends(QList<Package> &packages)
         p.reverseDepends = count.value(p.name);
 }
 
+void FindExtensions(QList<Package> &packages)
+{
+    // Every name a package answers to, its own and what it provides, to the packages that answer to it.
+    QHash<QByteArray, QList<QByteArray>> answering;
+    for (const Package &p : packages) {
+        answering[p.name] << p.name;
+        for (const QByteArray &provided : p.provides.split(',')) {
+            if (!provided.trimmed().isEmpty())
+                answering[provided.trimmed()] << p.name;
+        }
+    }
+    for (Package &p : packages) {
+        for (const QByteArray &needed : p.depends) {
+            for (const QByteArray &owner : answering.value(needed)) {
+                if (owner != p.name && p.name.startsWith(owner + '-'))
+                    p.extendsAnother = true;
+            }
+        }
+    }
+}
+
 QByteArray MachineCatalogue()
 {
     QProcess apt;

@@ -1,6 +1,7 @@
 #include "CatalogueIndex.h"
 
 #include "IndexProgress.h"
+#include "WordForms.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -19,7 +20,7 @@
 
 namespace {
 // Changes whenever the index is laid out differently, so that an index of an older layout is rebuilt.
-constexpr QByteArrayView kIndexLayout = "trawlix-engines index 7";
+constexpr QByteArrayView kIndexLayout = "trawlix-engines index 8";
 constexpr qsizetype kMaxWordBytes = 64;
 // Endings of at least this many letters are parts of a word, from words of at least kPartFrom letters.
 constexpr qsizetype kMinPart = 4;
@@ -43,6 +44,7 @@ QByteArray FieldText(const Package &p, Field field)
 }
 
 // Libraries, documentation, debug symbols, data and translations serve programs; searchers look for programs.
+// A name's ending says so whatever the tags say: debtags call transmission-common a program.
 bool ServesOthers(const Package &p)
 {
     static const QList<QByteArray> sections = {"libs", "libdevel", "doc", "oldlibs", "debug", "localization", "fonts"};
@@ -50,10 +52,11 @@ bool ServesOthers(const Package &p)
     static const QList<QByteArray> roles = {"role::shared-lib", "role::devel-lib", "role::documentation",
                                             "role::app-data", "role::data", "role::debug-symbols", "role::plugin"};
     const QByteArray section = p.section.mid(p.section.lastIndexOf('/') + 1); // "contrib/libs" is "libs"
+    if (p.name.contains("-l10n-") || std::any_of(endings.begin(), endings.end(), [&](const QByteArray &e) { return p.name.endsWith(e); }))
+        return true;
     if (p.tags.contains("role::program"))
         return false;
-    return sections.contains(section) || p.name.startsWith("lib") || p.name.contains("-l10n-")
-        || std::any_of(endings.begin(), endings.end(), [&](const QByteArray &e) { return p.name.endsWith(e); })
+    return p.extendsAnother || sections.contains(section) || p.name.startsWith("lib")
         || std::any_of(roles.begin(), roles.end(), [&](const QByteArray &r) { return p.tags.contains(r); });
 }
 
@@ -208,8 +211,8 @@ void BuildIndex(QList<Package> packages, const QString &path, const QByteArray &
         }
     };
     CountReverseDepends(packages);
+    FindExtensions(packages);
     Xapian::WritableDatabase db(QFile::encodeName(path).toStdString(), Xapian::DB_CREATE_OR_OVERWRITE);
-    Xapian::Stem stem("english");
     for (qsizetype i = 0; i < packages.size(); ++i) {
         // The documents are 0 to 90 percent; the compaction that ends the build the last tenth.
         tell(int(i * 10 / packages.size()) * 10);
@@ -225,20 +228,21 @@ void BuildIndex(QList<Package> packages, const QString &path, const QByteArray &
             doc.add_boolean_term(MissingTerm(engine));
         for (int engine = 0; engine < 5; ++engine)
             doc.add_value(LeaningSlot(engine), Xapian::sortable_serialise(Leaning(p, engine)));
+        // The word, its stem and its parts all at the word's position, so that a phrase finds any of them.
         Xapian::termpos position = 0;
         for (int f = 0; f < kFieldCount; ++f) {
             const std::string prefix = FieldPrefix(Field(f));
-            const QByteArray text = FieldText(p, Field(f));
-            for (const QByteArray &word : IndexWords(text)) {
-                const std::string w = Std(word);
-                doc.add_posting(prefix + w, ++position);
-                doc.add_term("Z" + prefix + stem(w));
+            const bool parts = Field(f) == Field::Name || Field(f) == Field::Summary || Field(f) == Field::Long;
+            for (const QByteArrayView raw : RawWords(FieldText(p, Field(f)))) {
+                const QByteArray word = raw.toByteArray().toLower();
+                doc.add_posting(prefix + Std(word), ++position);
+                doc.add_posting("Z" + prefix + Std(PluralStem(word)), position);
+                if (parts) {
+                    for (const QByteArray &part : WordParts(raw))
+                        doc.add_posting(kPartPrefix + Std(part), position);
+                }
             }
             position += kFieldGap;
-            if (Field(f) == Field::Name || Field(f) == Field::Summary || Field(f) == Field::Long) {
-                for (const QByteArray &part : WordParts(text))
-                    doc.add_term(kPartPrefix + Std(part));
-            }
         }
         db.add_document(doc); // each name once: the catalogue's parse keeps the first of each
     }

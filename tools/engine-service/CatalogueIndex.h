@@ -13,8 +13,9 @@
 #include <string>
 
 // The search index of the catalogue: a Xapian database, one document per package. Each field's words are
-// terms of their own prefix, with positions for phrases, and stemmed (English) under "Z" + prefix for the
-// other modes. Parts of compound words ("BitTorrent", "qbittorrent") are terms under kPartPrefix. Values hold
+// terms of their own prefix, and without their plural endings (see PluralStem) under "Z" + prefix. Parts of
+// compound words ("BitTorrent", "qbittorrent") are terms under kPartPrefix. All three hold the word's position,
+// so that a phrase finds "mind maps" and "BitTorrent client". Values hold
 // what ranking adds to relevance: the package's standing, its popularity and each engine's leaning.
 enum class Field { Name, Summary, Long, Tags, Provides, Section };
 inline constexpr int kFieldCount = 6;

@@ -3,6 +3,7 @@
 #include "AnswerPages.h"
 #include "CatalogueIndex.h"
 #include "RankingValues.h"
+#include "WordForms.h"
 
 #include <QHash>
 #include <QSet>
@@ -46,7 +47,7 @@ constexpr EngineRanking kRankings[5] = {
 constexpr double kLackedShare = 0.2;
 
 // What a library, data or documentation package's relevance counts for: people look for programs.
-constexpr double kServingOthers = 0.6;
+constexpr double kServingOthers = 0.15;
 
 // Xapian stops looking at further candidates after this time: the query is bounded, the ranking may be rough.
 constexpr double kMatchSeconds = 0.3;
@@ -116,13 +117,13 @@ QList<QByteArray> QueryWords(const EngineRequest &request)
     return words;
 }
 
-// A word in any field, stemmed, each field weighted as the engine weighs it, and as a part of a compound word.
-// The fields' weights add up. (OP_MAX, counting the word once, is no option: Xapian 1.4.22's matcher reads a
-// posting list it has already freed when it prunes an OP_MAX branch under OP_AND_MAYBE or OP_AND in a query
-// that also holds a posting source, and the service died of it.)
-Xapian::Query WordQuery(const std::string &word, Xapian::Stem &stem, const EngineRanking &ranking)
+// A word in any field, without its plural ending, each field weighted as the engine weighs it, and as a part of
+// a compound word. The fields' weights add up. (OP_MAX, counting the word once, is no option: Xapian 1.4.22's
+// matcher reads a posting list it has already freed when it prunes an OP_MAX branch under OP_AND_MAYBE or
+// OP_AND in a query that also holds a posting source, and the service died of it.)
+Xapian::Query WordQuery(const QByteArray &word, const EngineRanking &ranking)
 {
-    const std::string stemmed = stem(word);
+    const std::string stemmed = Std(PluralStem(word));
     std::vector<Xapian::Query> fields;
     for (int f = 0; f < kFieldCount; ++f) {
         if (ranking.weight[f] > 0)
@@ -131,20 +132,21 @@ Xapian::Query WordQuery(const std::string &word, Xapian::Stem &stem, const Engin
     }
     // A tag says what a package does ("use::editing", "use::playing"); a query names who does it ("editor",
     // "player").
-    const std::string doing = word.size() > 4 && (word.ends_with("er") || word.ends_with("or"))
-        ? stem(word.substr(0, word.size() - 2)) : std::string();
-    if (!doing.empty() && doing != stemmed && ranking.weight[int(Field::Tags)] > 0)
-        fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT, Xapian::Query("Z" + FieldPrefix(Field::Tags) + doing),
+    const QByteArray doing = DoingForm(word);
+    if (!doing.isEmpty() && ranking.weight[int(Field::Tags)] > 0)
+        fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT, Xapian::Query("Z" + FieldPrefix(Field::Tags) + Std(doing)),
                             ranking.weight[int(Field::Tags)]);
     if (ranking.part > 0) {
-        fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT, Xapian::Query(kPartPrefix + word), ranking.part);
-        if (stemmed != word)
+        fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT, Xapian::Query(kPartPrefix + Std(word)), ranking.part);
+        if (stemmed != Std(word))
             fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT, Xapian::Query(kPartPrefix + stemmed), ranking.part);
     }
     return Xapian::Query(Xapian::Query::OP_OR, fields.begin(), fields.end());
 }
 
-// The words side by side, in order, inside one field.
+// The words side by side, in order, inside one field. Each word as asked, or with an ending the index took off
+// ("map" finds "mind maps"), or as part of a compound word ("torrent client" finds "BitTorrent client"); a
+// word asked with an ending finds only that form, so "red dogs" is not "red dog".
 Xapian::Query PhraseQuery(const QList<QByteArray> &words, const EngineRanking &ranking)
 {
     std::vector<Xapian::Query> fields;
@@ -152,8 +154,13 @@ Xapian::Query PhraseQuery(const QList<QByteArray> &words, const EngineRanking &r
         if (ranking.weight[f] <= 0)
             continue;
         std::vector<Xapian::Query> terms;
-        for (const QByteArray &word : words)
-            terms.emplace_back(FieldPrefix(Field(f)) + Std(word));
+        for (const QByteArray &word : words) {
+            std::vector<Xapian::Query> forms = {Xapian::Query(FieldPrefix(Field(f)) + Std(word)),
+                                                Xapian::Query("Z" + FieldPrefix(Field(f)) + Std(word))};
+            if (ranking.part > 0)
+                forms.emplace_back(kPartPrefix + Std(word));
+            terms.emplace_back(Xapian::Query::OP_OR, forms.begin(), forms.end());
+        }
         fields.emplace_back(Xapian::Query::OP_SCALE_WEIGHT,
                             Xapian::Query(Xapian::Query::OP_PHRASE, terms.begin(), terms.end(), terms.size()),
                             ranking.weight[f]);
@@ -173,14 +180,13 @@ Xapian::Query SearchQuery(const EngineRequest &request)
     if (request.mode == EngineRequest::Mode::Exact) {
         query = PhraseQuery(words, ranking);
     } else {
-        Xapian::Stem stem("english"); // a stemmer per query: one is not to be shared between threads
         std::vector<Xapian::Query> parts;
         QSet<QByteArray> seen;
         for (const QByteArray &word : words) {
             if (seen.contains(word))
                 continue;
             seen.insert(word);
-            parts.push_back(WordQuery(Std(word), stem, ranking));
+            parts.push_back(WordQuery(word, ranking));
         }
         const Xapian::Query all(Xapian::Query::OP_AND, parts.begin(), parts.end());
         const Xapian::Query any(Xapian::Query::OP_OR, parts.begin(), parts.end());
@@ -226,7 +232,10 @@ QByteArray Excerpt(const QByteArray &text, qsizetype most = 200)
     return text.left(cut > 0 ? cut : most) + "...";
 }
 
-AnswerResult ResultOf(const Package &p, bool usenet, int score)
+// The client writes a result's score right after its description ("...mupdf.com/( Score: 100"): a description
+// ends with a space to keep them apart (where the engine's page has one before its next tag already, the client's
+// cut takes that one off). AltaVista's Usenet results carry their address in a link and no description.
+AnswerResult ResultOf(const Package &p, int engine, bool usenet, int score)
 {
     const QByteArray title = Escaped(p.name + " - " + p.shortDescription);
     const QByteArray name = QUrl::toPercentEncoding(QString::fromUtf8(p.name), "+.-");
@@ -234,14 +243,14 @@ AnswerResult ResultOf(const Package &p, bool usenet, int score)
         // The package's bug reports: a page any browser opens, where its users and maintainers write. The
         // name ends at ";", so no package's address begins another's.
         return {"https://bugs.debian.org/cgi-bin/pkgreport.cgi?pkg=" + name + ";dist=stable", title,
-                Escaped(MailOf(p.maintainer)), score};
+                Escaped(MailOf(p.maintainer)) + (engine == 0 ? "" : " "), score};
     }
     // Its own page in Debian's package directory: every package has one, and the "/" after the name keeps any
     // address from beginning another's. The description says what it is, and where its home page is.
     QByteArray description = p.longDescription.isEmpty() ? p.shortDescription : Excerpt(p.longDescription);
     if (!p.homepage.isEmpty())
         description += " Home page: " + p.homepage;
-    return {"https://packages.debian.org/stable/" + name + "/", title, Escaped(description), score};
+    return {"https://packages.debian.org/stable/" + name + "/", title, Escaped(description) + ' ', score};
 }
 
 // A match with what ranking adds to its relevance.
@@ -330,7 +339,7 @@ QByteArray AnswerFor(const EngineRequest &request, const Xapian::Database &index
     QList<AnswerResult> results;
     for (const Ranked &r : ranked) {
         const int percent = qBound(1, int(std::lround(100 * r.score / top)), 100);
-        results << ResultOf(PackageFromData(index.get_document(r.id).get_data()), request.usenet, percent);
+        results << ResultOf(PackageFromData(index.get_document(r.id).get_data()), request.engine, request.usenet, percent);
     }
     return AnswerPage(request.engine, request.usenet, results);
 }
