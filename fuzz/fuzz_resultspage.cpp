@@ -7,6 +7,7 @@
 #include "base/results/AnswerCharset.h"
 #include "base/results/FieldSanitizer.h"
 #include "base/results/ResultsPage.h"
+#include "base/run/ResultCount.h"
 
 #include <QFile>
 
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray shown = SafeMarkup(FieldDecoder().ToUtf8(url), MarkupPlace::InsideLink);
         const bool expected = !onDisk.isEmpty() && (shown.isEmpty() ? AsRead(onDisk).count('\r') < AsRead(onDisk).size()
                                                                     : AsRead(onDisk).contains(shown));
-        page.AddResult(state, url, pieces[i + 1], description, "100", "Lycos", {});
+        CountResult(state, page.AddResult(state, url, pieces[i + 1], description, "100", "Lycos"));
         QFile after(path);
         const QByteArray now = after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray();
         if (state.PageClosed || page.AnswerCut())
@@ -115,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     page.BeginAnswer("utf-8", 1);
     for (int n = 0; n < 20; ++n) {
         QByteArray description = "words";
-        page.AddResult(state, "http://ordinary.example/" + QByteArray::number(n) + "/", "Ordinary", description, "100",
-                       "Magellan", {});
+        CountResult(state, page.AddResult(state, "http://ordinary.example/" + QByteArray::number(n) + "/", "Ordinary",
+                                          description, "100", "Magellan"));
     }
     FUZZ_CHECK(page.Close());
     QFile after(path);

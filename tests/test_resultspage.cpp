@@ -4,6 +4,7 @@
 #include "AnswerPages.h"
 #include "gui/OpenDocument.h"
 #include "base/results/ResultsPage.h"
+#include "base/run/ResultCount.h"
 #include "base/core/Yield.h"
 
 #include "PagePlacement.h"
@@ -137,12 +138,12 @@ struct PageRun {
     }
     void add(const QByteArray &url, const QByteArray &title = "T", QByteArray description = "D")
     {
-        page.AddResult(state, url, title, description, "100", "Lycos",
-                       {[this] { return gaugeValue; },
-                        [this](int v) {
-                            gaugeValue = v;
-                            gauge << v;
-                        }});
+        CountResult(state, page.AddResult(state, url, title, description, "100", "Lycos"),
+                    {[this] { return gaugeValue; },
+                     [this](int v) {
+                         gaugeValue = v;
+                         gauge << v;
+                     }});
     }
 };
 
@@ -318,7 +319,7 @@ private slots:
     {
         PageRun run(PagePath(), 10);
         QByteArray description;
-        run.page.AddResult(run.state, "http://a/", "T", description, "100", "Lycos", {});
+        CountResult(run.state, run.page.AddResult(run.state, "http://a/", "T", description, "100", "Lycos"));
         QCOMPARE(description, QByteArray("Not available."));
         QVERIFY(Page().contains("<b><i>Description: </b></i>Not available.<b><i>( Score: 100, Engine: Lycos)"));
     }

@@ -27,8 +27,20 @@ int OpenLockFile(const QString &path)
 }
 } // namespace
 
-bool HoldLockForLife(const QString &path)
+bool HoldLockForLife(const QString &path, int inherited)
 {
+    if (inherited >= 0) {
+        struct stat given {};
+        struct stat named {};
+        // Locking again through the description that holds the lock succeeds; any other file is refused.
+        if (::fstat(inherited, &given) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+            && given.st_dev == named.st_dev && given.st_ino == named.st_ino
+            && ::flock(inherited, LOCK_EX | LOCK_NB) == 0) {
+            ::fcntl(inherited, F_SETFD, FD_CLOEXEC); // the service started from here holds none of the locks
+            return true;
+        }
+        return false;
+    }
     const int fd = OpenLockFile(path);
     if (fd < 0)
         return false;

@@ -10,8 +10,10 @@
 // parent), kept in this one file. The locks are flock(2) locks, as the launcher and scripts/uninstall take them
 // with flock(1); a lock goes with the process that held it, however it ended.
 
-// Takes `path` for the life of this process; false when another process holds it.
-bool HoldLockForLife(const QString &path);
+// Takes `path` for the life of this process; false when another process holds it. `inherited`, when not -1, is
+// a descriptor of that file whose lock the launcher took and handed on: held without a moment free, so that no
+// second keeper can start between the launcher's test and this one's start.
+bool HoldLockForLife(const QString &path, int inherited = -1);
 
 // Calls `allEnded` in the event loop of `context` once no process holds `path` shared any more (every launcher
 // of the folder holds it so while its Trawlix runs). The lock is then held for the life of this process, so a

@@ -12,7 +12,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 const QByteArray kCrLf("\r\n");
@@ -91,10 +90,11 @@ void ResultsPage::UseShare(int answer, const QByteArray &charset, const QByteArr
         m_decoder = std::make_unique<FieldDecoder>(charset);
 }
 
-void ResultsPage::LeaveOutTheRest(SearchState &state)
+ResultsPage::Added ResultsPage::LeaveOutTheRest(const SearchState &state)
 {
-    if (!state.PageClosed && !AnswerCut())
-        LeaveOutTheRest(state, m_engines.empty() ? QByteArray() : m_engines[size_t(m_current)]);
+    if (state.PageClosed || AnswerCut())
+        return {};
+    return LeaveOutTheRest(state, m_engines.empty() ? QByteArray() : m_engines[size_t(m_current)]);
 }
 
 // Whether no answer's result can come any more after the current answer's share is spent.
@@ -220,7 +220,7 @@ std::optional<QByteArray> ResultsPage::Sanitized(const QByteArray &field, Markup
 
 // The answer's share is spent: its remaining results go, the others' are still to come. The note's room was
 // kept in the share.
-void ResultsPage::LeaveOutTheRest(SearchState &state, const QByteArray &resultEngine)
+ResultsPage::Added ResultsPage::LeaveOutTheRest(const SearchState &state, const QByteArray &resultEngine)
 {
     m_cut[size_t(m_current)] = true;
     // A result that several engines found names them all; the note names the engine whose share is spent.
@@ -232,25 +232,22 @@ void ResultsPage::LeaveOutTheRest(SearchState &state, const QByteArray &resultEn
         asRead.prepend(OpeningBlock(state, false));
     }
     if (m_size + note.size() > m_maxPageBytes || !Write(note, asRead))
-        return;
+        return {};
     m_shares.Share().pageBytes -= note.size();
-    if (NoneToCome())
-        state.PageClosed = true; // nothing can come after it
+    return {false, NoneToCome()}; // closed when nothing can come after it
 }
 
-bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QByteArray &title,
-                            QByteArray &description, const QByteArray &score, const QByteArray &engine,
-                            const Gauge &gauge)
+ResultsPage::Added ResultsPage::AddResult(const SearchState &state, const QByteArray &url, const QByteArray &title,
+                                          QByteArray &description, const QByteArray &score, const QByteArray &engine)
 {
     if (state.PageClosed || AnswerCut())
-        return true;
-    if (--m_shares.Share().results < 0) {
-        LeaveOutTheRest(state, engine);
-        return true;
-    }
+        return {};
+    if (--m_shares.Share().results < 0)
+        return LeaveOutTheRest(state, engine);
     if (EqualsCaseless(title, "tips") || EqualsCaseless(title, "about infoseek"))
-        return true;
-    ++state.ResultNumber; // before the duplicate test: a duplicate uses up a number
+        return {};
+    Added added{true, false}; // numbered before the duplicate test: a duplicate uses up a number
+    const qint64 number = state.ResultNumber + 1;
     if (description.isEmpty())
         description = "Not available.";
 
@@ -263,13 +260,13 @@ bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QBy
         onPage = PageExists() ? m_text.Contains(*shownUrl, share.duplicateWork) : std::optional(false);
     Yield();
     if (!onPage.has_value()) {
-        LeaveOutTheRest(state, engine);
+        added.closed = LeaveOutTheRest(state, engine).closed;
     } else if (!*onPage) {
         const std::optional<QByteArray> safeTitle = Sanitized(title, MarkupPlace::InsideLink);
         const std::optional<QByteArray> safeDescription = Sanitized(description, MarkupPlace::Free);
         const std::optional<QByteArray> safeScore = Sanitized(score, MarkupPlace::InsideLink);
         if (!safeTitle || !safeDescription || !safeScore) {
-            LeaveOutTheRest(state, engine);
+            added.closed = LeaveOutTheRest(state, engine).closed;
         } else {
             QByteArray bytes;
             QByteArray asRead;
@@ -277,11 +274,11 @@ bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QBy
                 bytes += OpeningBlock(state);
                 asRead += OpeningBlock(state, false);
             }
-            const QByteArray block = WrittenBlock(state.ResultNumber, url8, *shownUrl, *safeTitle, *safeDescription,
+            const QByteArray block = WrittenBlock(number, url8, *shownUrl, *safeTitle, *safeDescription,
                                                   *safeScore, engine);
             bytes += block;
             asRead += block;
-            const bool closes = state.ResultNumber == state.LinkCount;
+            const bool closes = number == state.LinkCount;
             if (closes) {
                 bytes += ClosingBlock();
                 asRead += ClosingBlock();
@@ -289,21 +286,12 @@ bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QBy
             // Room for the note is kept both in the answer's share and on the page.
             const qint64 room = bytes.size() + LeftOutLine(engine).size();
             if (room > share.pageBytes || m_size + room > m_maxPageBytes) {
-                LeaveOutTheRest(state, engine);
+                added.closed = LeaveOutTheRest(state, engine).closed;
             } else if (Write(bytes, asRead)) {
                 share.pageBytes -= bytes.size();
-                if (closes)
-                    state.PageClosed = true;
+                added.closed = closes;
             }
         }
     }
-
-    if (state.LinkCount != 0) {
-        ++state.ResultsProcessed;
-        if (gauge.value && gauge.value() < 100) {
-            const double share = std::floor(double(state.ResultsProcessed) / double(state.LinkCount) * 100.0);
-            gauge.setValue(int(float(share)));
-        }
-    }
-    return true;
+    return added;
 }

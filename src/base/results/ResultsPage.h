@@ -46,10 +46,10 @@ public:
     // a second. The page holds about 80,000 results; half a million markers of cheap duplicates stop here.
     static constexpr qint64 kMaxResults = 120'000;
 
-    // Reads the gauge's value and sets it; the progress window owns the gauge.
-    struct Gauge {
-        std::function<int()> value;
-        std::function<void(int)> setValue;
+    // What AddResult or LeaveOutTheRest did; the build keeps the search's counts from it.
+    struct Added {
+        bool numbered = false; // the result used up its number: written, a duplicate, or cut by a bound
+        bool closed = false;   // the page is closed: no later result can change it
     };
 
     explicit ResultsPage(QString path, qint64 maxPageBytes = kMaxPageBytes,
@@ -68,15 +68,16 @@ public:
     void UseShare(int answer, const QByteArray &charset, const QByteArray &engine);
 
     // The current answer's remaining results are left out, unless they already are; one line says so.
-    void LeaveOutTheRest(SearchState &state);
+    Added LeaveOutTheRest(const SearchState &state);
 
     // Whether the current answer has spent its share: its remaining results are left out.
     bool AnswerCut() const { return m_cut[size_t(m_current)]; }
 
-    // Appends one result unless the page is closed, the title is one of the skipped ones, or its address is
-    // already on the page. An empty description becomes "Not available." (in the caller's field too).
-    bool AddResult(SearchState &state, const QByteArray &url, const QByteArray &title, QByteArray &description,
-                   const QByteArray &score, const QByteArray &engine, const Gauge &gauge);
+    // Appends one result, numbered state.ResultNumber + 1, unless the page is closed, the title is one of the
+    // skipped ones, or its address is already on the page. An empty description becomes "Not available." (in the
+    // caller's field too). The page closes with the result numbered state.LinkCount.
+    Added AddResult(const SearchState &state, const QByteArray &url, const QByteArray &title, QByteArray &description,
+                    const QByteArray &score, const QByteArray &engine);
 
     // Closes the page and frees what the duplicate test held; false when the close or any write before it
     // failed. The build calls it once, before the hand-off.
@@ -103,7 +104,7 @@ private:
     std::optional<QByteArray> Sanitized(const QByteArray &field, MarkupPlace place);
     bool PageExists();
     bool Write(const QByteArray &bytes, const QByteArray &asRead);
-    void LeaveOutTheRest(SearchState &state, const QByteArray &engine);
+    Added LeaveOutTheRest(const SearchState &state, const QByteArray &engine);
     bool NoneToCome() const;
 
     QString m_path;

@@ -43,7 +43,7 @@ void ResultsBuild::BuildResults()
     YieldNow();
 
     ResultsPage page(ResultsPagePath());
-    const ResultsPage::Gauge gauge{
+    const Gauge gauge{
         [this] { return m_window.ProgressValue(); },
         [this](int value) { m_window.SetProgress(value); },
     };
@@ -70,7 +70,7 @@ void ResultsBuild::BuildResults()
 
 // As the engines answered: the answers that are there share the page's bounds one after another; one that
 // spends its share loses only its own results.
-void ResultsBuild::WriteAsAnswered(ResultsPage &page, const std::function<bool()> &goOn, const ResultsPage::Gauge &gauge)
+void ResultsBuild::WriteAsAnswered(ResultsPage &page, const std::function<bool()> &goOn, const Gauge &gauge)
 {
     std::vector<int> answers;
     for (int engine : kResultsOrder) {
@@ -92,7 +92,7 @@ void ResultsBuild::WriteAsAnswered(ResultsPage &page, const std::function<bool()
             [&](ResultEntry &entry) {
                 if (!goOn() || page.AnswerCut())
                     return false;
-                page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine, gauge);
+                CountResult(state, page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine), gauge);
                 Yield();
                 return true;
             });
@@ -102,7 +102,7 @@ void ResultsBuild::WriteAsAnswered(ResultsPage &page, const std::function<bool()
 // Best first: every answer is read before the first result is written. The engines' results come mixed, so
 // each engine whose answer is there has a fixed part of the page's bounds, and each result spends the part of
 // the engine its fields come from.
-void ResultsBuild::WriteBestFirst(ResultsPage &page, const std::function<bool()> &goOn, const ResultsPage::Gauge &gauge)
+void ResultsBuild::WriteBestFirst(ResultsPage &page, const std::function<bool()> &goOn, const Gauge &gauge)
 {
     const KeptAnswers answers = ReadAnswers(goOn);
     QList<int> shareOf(answers.results.size(), -1);
@@ -123,14 +123,14 @@ void ResultsBuild::WriteBestFirst(ResultsPage &page, const std::function<bool()>
         if (page.AnswerCut())
             continue; // that engine's remaining results are left out
         ResultEntry entry = result.entry;
-        page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine, gauge);
+        CountResult(state, page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine), gauge);
         Yield();
     }
     // An answer whose results were too many to keep says so below the results.
     for (qsizetype i = 0; i < answers.results.size() && goOn(); ++i) {
         if (answers.cut[i]) {
             useShare(i);
-            page.LeaveOutTheRest(state);
+            CountResult(state, page.LeaveOutTheRest(state));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "base/results/ResultEntry.h"
 #include "base/results/ResultsPage.h"
+#include "base/run/ResultCount.h"
 #include "base/run/SearchWindow.h"
 #include "base/state/SearchState.h"
 
@@ -31,8 +32,8 @@ private:
         QList<bool> cut; // results were left out while they were kept
     };
     KeptAnswers ReadAnswers(const std::function<bool()> &goOn);
-    void WriteBestFirst(ResultsPage &page, const std::function<bool()> &goOn, const ResultsPage::Gauge &gauge);
-    void WriteAsAnswered(ResultsPage &page, const std::function<bool()> &goOn, const ResultsPage::Gauge &gauge);
+    void WriteBestFirst(ResultsPage &page, const std::function<bool()> &goOn, const Gauge &gauge);
+    void WriteAsAnswered(ResultsPage &page, const std::function<bool()> &goOn, const Gauge &gauge);
     void HandOff();
     void ResetSearch() { m_resetSearch(); }
 
