@@ -76,14 +76,12 @@ void StopOnSignals(QObject *context, std::function<void()> stop)
     std::signal(SIGHUP, OnSignal);
 }
 
-void EndWithParent()
-{
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-}
+void EndWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
 
 bool OpenPlainFileToWrite(QFile &file, const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     struct stat info {};

@@ -124,8 +124,9 @@ QByteArray ResultsPage::OpeningBlock(const SearchState &state, bool withPolicy)
 QByteArray ResultsPage::ResultBlock(qint64 number, const QByteArray &url, const QByteArray &title,
                                     const QByteArray &description, const QByteArray &score, const QByteArray &engine)
 {
-    return WrittenBlock(number, url, SafeMarkup(url, MarkupPlace::InsideLink), SafeMarkup(title, MarkupPlace::InsideLink),
-                        SafeMarkup(description, MarkupPlace::Free), SafeMarkup(score, MarkupPlace::InsideLink), engine);
+    return WrittenBlock(number, url, SafeMarkup(url, MarkupPlace::InsideLink),
+                        SafeMarkup(title, MarkupPlace::InsideLink), SafeMarkup(description, MarkupPlace::Free),
+                        SafeMarkup(score, MarkupPlace::InsideLink), engine);
 }
 
 QByteArray ResultsPage::WrittenBlock(qint64 number, const QByteArray &url, const QByteArray &shownUrl,
@@ -274,8 +275,8 @@ ResultsPage::Added ResultsPage::AddResult(const SearchState &state, const QByteA
                 bytes += OpeningBlock(state);
                 asRead += OpeningBlock(state, false);
             }
-            const QByteArray block = WrittenBlock(number, url8, *shownUrl, *safeTitle, *safeDescription,
-                                                  *safeScore, engine);
+            const QByteArray block =
+                WrittenBlock(number, url8, *shownUrl, *safeTitle, *safeDescription, *safeScore, engine);
             bytes += block;
             asRead += block;
             const bool closes = number == state.LinkCount;

@@ -20,9 +20,9 @@ class FieldDecoder;
 QString ResultsPagePath();
 
 // The merged results page of one build. The page is appended to on disk result by result through one open file,
-// every write checked up to the close; what reached the disk is also kept in memory, with an index, for the duplicate test (a page
-// left over from before is read once). The test is the same: a result is a duplicate when its address occurs
-// in any line of the page as the design writes it.
+// every write checked up to the close; what reached the disk is also kept in memory, with an index, for the duplicate
+// test (a page left over from before is read once). The test is the same: a result is a duplicate when its address
+// occurs in any line of the page as the design writes it.
 //
 // The page is UTF-8 (its first line says so): each field is decoded from its answer's charset (ResolveCharset).
 //
@@ -52,9 +52,8 @@ public:
         bool closed = false;   // the page is closed: no later result can change it
     };
 
-    explicit ResultsPage(QString path, qint64 maxPageBytes = kMaxPageBytes,
-                         qint64 maxDuplicateWork = kMaxDuplicateWork, qint64 maxSanitizeWork = kMaxSanitizeWork,
-                         qint64 maxResults = kMaxResults);
+    explicit ResultsPage(QString path, qint64 maxPageBytes = kMaxPageBytes, qint64 maxDuplicateWork = kMaxDuplicateWork,
+                         qint64 maxSanitizeWork = kMaxSanitizeWork, qint64 maxResults = kMaxResults);
     ~ResultsPage();
 
     // As the engines answered: the next answer begins, its engine's results come next, in `charset`;
@@ -114,10 +113,10 @@ private:
     std::vector<bool> m_cut{false};
     std::vector<QByteArray> m_engines; // the engine of each fixed part, named in its note
     int m_current = 0;
-    bool m_known = false;  // whether the page on disk has been looked at yet
+    bool m_known = false; // whether the page on disk has been looked at yet
     bool m_exists = false;
-    qint64 m_size = 0;     // bytes on disk
-    PageText m_text;       // the lines that reached the disk
+    qint64 m_size = 0; // bytes on disk
+    PageText m_text;   // the lines that reached the disk
     QString m_failure;
     QFile m_file;
     std::unique_ptr<FieldDecoder> m_decoder;

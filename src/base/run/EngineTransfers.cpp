@@ -9,14 +9,15 @@
 #include "base/files/ProgramDir.h"
 
 namespace {
-const char *const kPhaseTexts[] = {"Connecting...", "Looking up host...", "Host found...",
-                                   "Sending query...", "Reading...", "Finished."};
+const char *const kPhaseTexts[] = {"Connecting...",    "Looking up host...", "Host found...",
+                                   "Sending query...", "Reading...",         "Finished."};
 } // namespace
 
 QString RetrieverName(int engine) { return QLatin1String("http") + QLatin1String(EngineTable()[size_t(engine)].name); }
 
-EngineTransfers::EngineTransfers(SearchState &searchState, SearchWindow &window, QObject *parent)
-    : QObject(parent), state(searchState), m_window(window)
+EngineTransfers::EngineTransfers(SearchState &searchState, const SearchOptions &options, SearchDisplay &display,
+                                 QObject *parent)
+    : QObject(parent), state(searchState), m_options(options), m_display(display)
 {
     setObjectName(QStringLiteral("engineTransfers"));
     for (int i = 0; i < EngineCount; ++i) {
@@ -40,13 +41,13 @@ void EngineTransfers::QueryEngine(int engine)
     SetDeclaredCharset(engine, QByteArray());
     // The output file comes first, also when nothing is sent afterwards.
     http->SetOutputFile(ProgramPath(QLatin1String(row.responseFile.written)));
-    const std::optional<QString> url =
-        RequestUrl(row, [this](SearchMode mode) { return m_window.ModeSelected(mode); }, m_window.CollectionIndex(),
-                   m_ownHosts ? EngineHost(engine, *m_ownHosts) : EngineHost(engine), state.EncodedQuery);
+    const std::optional<QString> url = RequestUrl(
+        row, [this](SearchMode mode) { return m_options.ModeSelected(mode); }, m_options.CollectionIndex(),
+        m_ownHosts ? EngineHost(engine, *m_ownHosts) : EngineHost(engine), state.EncodedQuery);
     if (!url) {
         if (row.requests.unsupportedWithoutRequest) {
             Answered(engine);
-            m_window.ShowStatus(engine, QStringLiteral("Doesn't support search."));
+            m_display.ShowStatus(engine, QStringLiteral("Doesn't support search."));
         }
         return;
     }
@@ -75,14 +76,14 @@ void EngineTransfers::OnPhaseReport(int engine, int code)
     if (state.SearchHalted)
         return;
     if (code >= 1 && code <= 6)
-        m_window.ShowStatus(engine, QLatin1String(kPhaseTexts[code - 1]));
+        m_display.ShowStatus(engine, QLatin1String(kPhaseTexts[code - 1]));
 }
 
 // A failed transfer says why in the engine's status line, in place of "Finished.".
 void EngineTransfers::OnFailureReport(int engine, const QString &text)
 {
     if (!state.SearchHalted)
-        m_window.ShowStatus(engine, text);
+        m_display.ShowStatus(engine, text);
 }
 
 void EngineTransfers::OnActivityReport(int engine, int flag)
@@ -102,7 +103,7 @@ void EngineTransfers::OnActivityReport(int engine, int flag)
     if (m_abandoned)
         return;
     // The collection is read now: a change during the search counts with the markers of the new one.
-    const bool usenet = m_window.CollectionIndex() == int(Collection::UsenetArticles);
+    const bool usenet = m_options.CollectionIndex() == int(Collection::UsenetArticles);
     const QByteArray marker(usenet ? row.counting.markerUsenet : row.counting.markerWeb);
     const QString path = ProgramPath(QLatin1String(row.responseFile.read));
     if (!row.counting.yieldBeforeMarker)
@@ -129,7 +130,7 @@ void EngineTransfers::CountLinks(const QString &path, const QByteArray &marker)
         [this, &shown] {
             if (state.LinkCount != shown) {
                 shown = state.LinkCount;
-                m_window.ShowLinks(QString::number(shown));
+                m_display.ShowLinks(QString::number(shown));
             }
         });
 }

@@ -20,7 +20,9 @@ QString RetrieverName(int engine);
 class EngineTransfers : public QObject {
     Q_OBJECT
 public:
-    EngineTransfers(SearchState &state, SearchWindow &window, QObject *parent = nullptr);
+    // Reads the mode and the collection from `options`; shows the status lines and the link count on `display`.
+    EngineTransfers(SearchState &state, const SearchOptions &options, SearchDisplay &display,
+                    QObject *parent = nullptr);
     ~EngineTransfers() override;
 
     // The user's own engine hosts for this search's requests, read once by Find It!; until they are given, each
@@ -54,7 +56,8 @@ private:
     HttpRetriever *Retriever(int engine) const { return m_http[size_t(engine)]; }
 
     SearchState &state;
-    SearchWindow &m_window;
+    const SearchOptions &m_options;
+    SearchDisplay &m_display;
     std::array<HttpRetriever *, EngineCount> m_http{};
     std::array<QByteArray, EngineCount> m_declaredCharsets{};
     std::optional<SettingsStore::Values> m_ownHosts;

@@ -21,10 +21,11 @@ namespace {
 constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
 } // namespace
 
-ResultsBuild::ResultsBuild(SearchState &searchState, SearchWindow &window, std::function<void()> resetSearch,
+ResultsBuild::ResultsBuild(SearchState &searchState, const SearchOptions &options, SearchDisplay &display,
+                           ResultsDisplay &results, std::function<void()> resetSearch,
                            std::function<QByteArray(int)> declaredCharset, QObject *parent)
-    : QObject(parent), state(searchState), m_window(window), m_resetSearch(std::move(resetSearch)),
-      m_declaredCharset(std::move(declaredCharset))
+    : QObject(parent), state(searchState), m_options(options), m_display(display), m_progress(results),
+      m_resetSearch(std::move(resetSearch)), m_declaredCharset(std::move(declaredCharset))
 {
     setObjectName(QStringLiteral("resultsBuild"));
 }
@@ -35,33 +36,33 @@ void ResultsBuild::BuildResults()
         return;
     state.ResultsBuilding = true;
     state.ResultNumber = 0;
-    m_window.EnableStop(false);
-    m_window.EnableFind(false);
-    m_window.EnableAdd(false);
+    m_display.EnableStop(false);
+    m_display.EnableFind(false);
+    m_display.EnableAdd(false);
 
-    m_window.OpenProgress();
+    m_progress.OpenProgress();
     YieldNow();
 
     ResultsPage page(ResultsPagePath());
     const Gauge gauge{
-        [this] { return m_window.ProgressValue(); },
-        [this](int value) { m_window.SetProgress(value); },
+        [this] { return m_progress.ProgressValue(); },
+        [this](int value) { m_progress.SetProgress(value); },
     };
     // The build ends early when the program is closing or the page could not be written whole; once the page is
     // closed, no later result can change it.
     const auto goOn = [&] { return !m_abandoned && page.Failure().isEmpty() && !state.PageClosed; };
 
-    if (m_window.ResultOrderIndex() == int(ResultOrder::BestFirst))
+    if (m_options.ResultOrderIndex() == int(ResultOrder::BestFirst))
         WriteBestFirst(page, goOn, gauge);
     else
         WriteAsAnswered(page, goOn, gauge);
     if (m_abandoned)
         return; // the program is ending: nothing is handed on, nothing else is written
     if (!page.Close()) {
-        m_window.CloseProgress();
-        m_window.Ask({QStringLiteral("The results page could not be written: %1\n%2")
-                          .arg(page.Failure(), QDir::toNativeSeparators(ResultsPagePath())),
-                      BoxButtons::Ok, BoxIcon::Exclamation});
+        m_progress.CloseProgress();
+        m_display.Ask({QStringLiteral("The results page could not be written: %1\n%2")
+                           .arg(page.Failure(), QDir::toNativeSeparators(ResultsPagePath())),
+                       BoxButtons::Ok, BoxIcon::Exclamation});
         ResetSearch();
         return;
     }
@@ -88,11 +89,13 @@ void ResultsBuild::WriteAsAnswered(ResultsPage &page, const std::function<bool()
         page.BeginAnswer(ResolveCharset(m_declaredCharset(engine), text.bytes()), int(answers.size() - i));
         // The collection is read anew after every yield: a change takes effect at the next rule.
         ScanAnswerViews(
-            text, row, [this] { return Collection(qMax(0, m_window.CollectionIndex())); },
+            text, row, [this] { return Collection(qMax(0, m_options.CollectionIndex())); },
             [&](ResultEntry &entry) {
                 if (!goOn() || page.AnswerCut())
                     return false;
-                CountResult(state, page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine), gauge);
+                CountResult(state,
+                            page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine),
+                            gauge);
                 Yield();
                 return true;
             });
@@ -123,7 +126,8 @@ void ResultsBuild::WriteBestFirst(ResultsPage &page, const std::function<bool()>
         if (page.AnswerCut())
             continue; // that engine's remaining results are left out
         ResultEntry entry = result.entry;
-        CountResult(state, page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine), gauge);
+        CountResult(state, page.AddResult(state, entry.Url, entry.Title, entry.Description, entry.Score, entry.Engine),
+                    gauge);
         Yield();
     }
     // An answer whose results were too many to keep says so below the results.
@@ -148,7 +152,7 @@ ResultsBuild::KeptAnswers ResultsBuild::ReadAnswers(const std::function<bool()> 
             const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes));
             answers.charsets.last() = ResolveCharset(m_declaredCharset(engine), text.bytes());
             ScanAnswerViews(
-                text, row, [this] { return Collection(qMax(0, m_window.CollectionIndex())); },
+                text, row, [this] { return Collection(qMax(0, m_options.CollectionIndex())); },
                 [&](ResultEntry &entry) {
                     const bool more = goOn() && kept.Keep(entry);
                     Yield();
@@ -163,18 +167,19 @@ ResultsBuild::KeptAnswers ResultsBuild::ReadAnswers(const std::function<bool()> 
 
 void ResultsBuild::HandOff()
 {
-    m_window.CloseProgress();
+    m_progress.CloseProgress();
     // A build that wrote no result leaves no page, and a page that does not exist is not handed on. The window
     // goes idle at once; the desktop's answer may come later, and when no browser showed the page a box names it.
     const QString page = ResultsPagePath();
     if (FileExists(page)) {
         const QPointer<ResultsBuild> alive(this);
-        m_window.OpenDocument(page, [alive, page](bool shown) {
+        m_progress.OpenDocument(page, [alive, page](bool shown) {
             if (shown || !alive || alive->m_abandoned)
                 return;
-            alive->m_window.Ask({QStringLiteral("The results page could not be opened in a browser. It is saved as\n%1")
-                                     .arg(QDir::toNativeSeparators(page)),
-                                 BoxButtons::Ok, BoxIcon::Exclamation});
+            alive->m_display.Ask(
+                {QStringLiteral("The results page could not be opened in a browser. It is saved as\n%1")
+                     .arg(QDir::toNativeSeparators(page)),
+                 BoxButtons::Ok, BoxIcon::Exclamation});
         });
     }
     ResetSearch();

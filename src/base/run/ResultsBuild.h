@@ -17,8 +17,11 @@ class ResultsBuild : public QObject {
     Q_OBJECT
 public:
     // `declaredCharset(engine)`: the charset the engine's answer header named, if any.
-    ResultsBuild(SearchState &state, SearchWindow &window, std::function<void()> resetSearch,
-                 std::function<QByteArray(int)> declaredCharset, QObject *parent = nullptr);
+    // Reads the collection and the order from `options`; turns the window's buttons off and asks its boxes on
+    // `display`; the progress window and the hand-off are `results`.
+    ResultsBuild(SearchState &state, const SearchOptions &options, SearchDisplay &display, ResultsDisplay &results,
+                 std::function<void()> resetSearch, std::function<QByteArray(int)> declaredCharset,
+                 QObject *parent = nullptr);
 
     void BuildResults();
     // The window is closing: a running build stops at its next yield and hands nothing on.
@@ -38,7 +41,9 @@ private:
     void ResetSearch() { m_resetSearch(); }
 
     SearchState &state;
-    SearchWindow &m_window;
+    const SearchOptions &m_options;
+    SearchDisplay &m_display;
+    ResultsDisplay &m_progress;
     std::function<void()> m_resetSearch;
     std::function<QByteArray(int)> m_declaredCharset;
     bool m_abandoned = false; // the window is closing: a running build stops at its next yield

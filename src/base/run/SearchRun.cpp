@@ -29,16 +29,17 @@ QTimer *MakeTimer(QObject *parent, const char *name)
 
 SearchRun::SearchRun(SearchWindow &window, QObject *parent)
     : QObject(parent), m_window(window), m_tmrTime(MakeTimer(this, "tmrTime")), m_timer1(MakeTimer(this, "Timer1")),
-      m_transfers(new EngineTransfers(state, window, this)),
+      m_transfers(new EngineTransfers(state, window, window, this)),
       m_results(new ResultsBuild(
-          state, window, [this] { ResetSearch(); },
+          state, window, window, window, [this] { ResetSearch(); },
           [this](int engine) { return m_transfers->DeclaredCharset(engine); }, this))
 {
     setObjectName(QStringLiteral("searchRun"));
     connect(m_tmrTime, &QTimer::timeout, this, &SearchRun::CountDown);
     connect(m_timer1, &QTimer::timeout, this, &SearchRun::CheckCompletion);
     // Queued: the end handler that cleared the last flag may itself run inside an event pass.
-    connect(m_transfers, &EngineTransfers::AllAnswered, this, &SearchRun::CheckCompletionAtLastAnswer, Qt::QueuedConnection);
+    connect(m_transfers, &EngineTransfers::AllAnswered, this, &SearchRun::CheckCompletionAtLastAnswer,
+            Qt::QueuedConnection);
 }
 
 SearchRun::~SearchRun() = default;

@@ -8,13 +8,15 @@
 
 #include <functional>
 
-// What a search run needs of the main window. The options are read from the controls at the moment they are
-// needed, so a change during a search takes effect where it did on the window itself.
-class SearchWindow {
-public:
-    virtual ~SearchWindow() = default;
+// What a search run needs of the main window, in three narrow parts: the options it reads, what it shows on the
+// window, and the progress window and hand-off of the results build. The engines' transfers see only the first
+// two, the results build all three; the search run, which starts and ends the others, sees the whole window.
 
-    // The options as the controls hold them now.
+// The options as the controls hold them now. They are read at the moment they are needed, so a change during a
+// search takes effect where it did on the window itself.
+class SearchOptions {
+public:
+    virtual ~SearchOptions() = default;
     virtual QString QueryText() const = 0;
     virtual QString TimeLimitText() const = 0;
     virtual bool EngineSelected(int engine) const = 0;
@@ -23,8 +25,12 @@ public:
     // The merged page's order (ResultOrder) as the Options tab shows it.
     virtual int ResultOrderIndex() const = 0;
     virtual bool AutoMinimize() const = 0;
+};
 
-    // What the window shows.
+// What the window shows of a search, and the boxes it asks.
+class SearchDisplay {
+public:
+    virtual ~SearchDisplay() = default;
     virtual void SetCaption(const QString &caption) = 0;
     virtual void EnableFind(bool enabled) = 0;
     virtual void EnableStop(bool enabled) = 0;
@@ -38,8 +44,12 @@ public:
     // Empties the query box and puts the focus there.
     virtual void ClearQuery() = 0;
     virtual BoxAnswer Ask(const BoxRequest &box) = 0;
+};
 
-    // The progress window of the results build: opened fresh for every build.
+// The progress window of the results build, opened fresh for every build, and the hand-off of its page.
+class ResultsDisplay {
+public:
+    virtual ~ResultsDisplay() = default;
     virtual void OpenProgress() = 0;
     virtual int ProgressValue() const = 0;
     virtual void SetProgress(int percent) = 0;
@@ -48,3 +58,6 @@ public:
     // desktop has answered, at once or later: false when no program showed the page.
     virtual void OpenDocument(const QString &path, std::function<void(bool shown)> answered) = 0;
 };
+
+// The whole window, as the search run sees it.
+class SearchWindow : public SearchOptions, public SearchDisplay, public ResultsDisplay {};
