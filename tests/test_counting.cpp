@@ -1,12 +1,10 @@
 // The engines' status lines and the counting of links in their answer pages.
+#include "support/ScriptedWindow.h"
 #include "support/WindowSupport.h"
 
 #include "AnswerPages.h"
 #include "base/files/ProgramDir.h"
 #include "base/core/Yield.h"
-
-#include <QComboBox>
-#include <QLabel>
 
 using namespace TestSupport;
 
@@ -54,26 +52,26 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(int, count);
         SetYieldEveryCall(false); // the long line would be slow with an event pass at every position
-        Window w;
+        ScriptedRun w;
         folder->write(QStringLiteral("Queries/Excite.htm"), content);
         w.state.LinkCount = 5;
-        w.ui.transfers->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Excite.htm")), marker);
+        w.transfers->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Excite.htm")), marker);
         SetYieldEveryCall(true);
         QCOMPARE(w.state.LinkCount, qint64(5 + count));
-        QCOMPARE(w.ui.Label13->text(), count ? QString::number(5 + count) : QString());
+        QCOMPARE(w.window.links, count ? QString::number(5 + count) : QString());
     }
 
     void label13FollowsEveryMatch()
     {
-        Window w;
+        ScriptedRun w;
         folder->write(QStringLiteral("Queries/Lycos.htm"), "<dt>a<dt>b<dt>");
         QStringList shown;
         SetYieldHook([&](long long) {
-            const QString text = w.ui.Label13->text();
+            const QString text = w.window.links;
             if (shown.isEmpty() || shown.last() != text)
                 shown << text;
         });
-        w.ui.transfers->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Lycos.htm")), "<dt>");
+        w.transfers->CountLinks(ProgramPath(QStringLiteral("\\Queries\\Lycos.htm")), "<dt>");
         QCOMPARE(shown, (Strings({"1", "2", "3"})));
     }
 
@@ -90,12 +88,12 @@ private slots:
     {
         QFETCH(int, engine);
         QFETCH(int, collection);
-        Window w;
+        ScriptedRun w;
         const EngineRow &row = EngineTable()[engine];
         folder->writeProgramFile(row.responseFile.written, AnswerPage(engine, collection == 1, Results(7)));
-        w.ui.cboCol->setCurrentIndex(collection);
+        w.window.collection = collection;
         w.state.SetPending(engine, true);
-        w.ui.transfers->OnActivityReport(engine, 0);
+        w.transfers->OnActivityReport(engine, 0);
         QCOMPARE(w.state.LinkCount, qint64(7));
         QVERIFY(!w.state.Pending(engine));
     }
@@ -117,64 +115,64 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(QString, text);
-        Window w;
+        ScriptedRun w;
         for (int engine = 0; engine < EngineCount; ++engine) {
-            w.ui.transfers->OnPhaseReport(engine, code);
-            QCOMPARE(w.ui.engineStatus[engine]->text(), text);
+            w.transfers->OnPhaseReport(engine, code);
+            QCOMPARE(w.window.status[size_t(engine)], text);
         }
         w.state.SearchHalted = true;
-        w.ui.transfers->OnPhaseReport(Lycos, code == 1 ? 2 : 1);
-        QCOMPARE(w.ui.lblLycos->text(), text);
+        w.transfers->OnPhaseReport(Lycos, code == 1 ? 2 : 1);
+        QCOMPARE(w.window.status[Lycos], text);
     }
 
     void endReportsThatChangeNothing()
     {
-        Window w;
+        ScriptedRun w;
         folder->write(QStringLiteral("Queries/Excite.htm"), "<dt><dt>");
         w.state.SetPending(Excite, true);
-        w.ui.transfers->OnActivityReport(Excite, 1);
+        w.transfers->OnActivityReport(Excite, 1);
         QVERIFY(w.state.Pending(Excite));
         QCOMPARE(w.state.LinkCount, qint64(0));
         w.state.SearchHalted = true; // after Stop
-        w.ui.transfers->OnActivityReport(Excite, 0);
+        w.transfers->OnActivityReport(Excite, 0);
         QVERIFY(w.state.Pending(Excite));
         QCOMPARE(w.state.LinkCount, qint64(0));
     }
 
     void missingFileClearsTheFlag()
     {
-        Window w;
+        ScriptedRun w;
         w.state.SetPending(Magellan, true);
         w.state.LinkCount = 3;
-        w.ui.transfers->OnActivityReport(Magellan, 0);
+        w.transfers->OnActivityReport(Magellan, 0);
         QVERIFY(!w.state.Pending(Magellan));
         QCOMPARE(w.state.LinkCount, qint64(3));
     }
 
     void infoseekPageWrittenUnderItsOtherName()
     {
-        Window w;
+        ScriptedRun w;
         folder->write(QStringLiteral("Queries/InfoSeek.htm"), "x</a></b> &nbsp; <br>y</A></B> &NBSP; <BR>");
         w.state.SetPending(Infoseek, true);
-        w.ui.transfers->OnActivityReport(Infoseek, 0);
+        w.transfers->OnActivityReport(Infoseek, 0);
         QCOMPARE(w.state.LinkCount, qint64(2));
     }
 
     void collectionIsReadWhenCounting()
     {
-        Window w;
+        ScriptedRun w;
         folder->write(QStringLiteral("Queries/AltaVista.htm"), "<dt><a href=x> mailto: mailto:");
-        w.ui.cboCol->setCurrentIndex(0);
-        w.ui.transfers->OnActivityReport(AltaVista, 0);
+        w.window.collection = 0;
+        w.transfers->OnActivityReport(AltaVista, 0);
         QCOMPARE(w.state.LinkCount, qint64(1));
-        w.ui.cboCol->setCurrentIndex(1); // switched during the search
-        w.ui.transfers->OnActivityReport(AltaVista, 0);
+        w.window.collection = 1; // switched during the search
+        w.transfers->OnActivityReport(AltaVista, 0);
         QCOMPARE(w.state.LinkCount, qint64(3));
     }
 
     void haltDuringCountStopsAtTheNextPosition()
     {
-        Window w;
+        ScriptedRun w;
         folder->write(QStringLiteral("Queries/Excite.htm"), "<dt><dt><dt><dt><dt><dt>");
         w.state.SetPending(Excite, true);
         // Halt once the second link is counted.
@@ -182,7 +180,7 @@ private slots:
             if (w.state.LinkCount == 2)
                 w.state.SearchHalted = true;
         });
-        w.ui.transfers->OnActivityReport(Excite, 0);
+        w.transfers->OnActivityReport(Excite, 0);
         QCOMPARE(w.state.LinkCount, qint64(2));
         QVERIFY(!w.state.Pending(Excite)); // the handler still clears its flag
     }

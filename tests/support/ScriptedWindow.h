@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/run/EngineTransfers.h"
+#include "base/run/SearchRun.h"
 #include "base/run/SearchWindow.h"
 
 #include <QByteArray>
@@ -27,7 +29,9 @@ struct ScriptedWindow : SearchWindow {
     QString caption = QStringLiteral("Trawlix");
     bool findEnabled = true, stopEnabled = false, addEnabled = false;
     QString time, links;
-    std::array<QString, EngineCount> status{};
+    // The status lines, "Waiting." as the window starts.
+    std::array<QString, EngineCount> status{QStringLiteral("Waiting."), QStringLiteral("Waiting."), QStringLiteral("Waiting."),
+                                            QStringLiteral("Waiting."), QStringLiteral("Waiting.")};
     QStringList linksShown; // every value Label13 showed, in order
     bool minimized = false;
     QList<QByteArray> history;
@@ -75,6 +79,14 @@ struct ScriptedWindow : SearchWindow {
         opened << path;
         answered(openSucceeds);
     }
+};
+
+// A search run on a ScriptedWindow, with its state and its engines' transfers at hand.
+struct ScriptedRun {
+    ScriptedWindow window;
+    SearchRun run{window};
+    SearchState &state = run.State();
+    EngineTransfers *transfers = run.findChild<EngineTransfers *>(QStringLiteral("engineTransfers"));
 };
 
 } // namespace TestSupport
