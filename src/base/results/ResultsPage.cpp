@@ -161,7 +161,7 @@ bool ResultsPage::PageExists()
             QByteArray content = opened ? file.read(m_maxPageBytes) : QByteArray();
             if (content.startsWith(kDocumentStart + HeadOfThePage()))
                 content.remove(kDocumentStart.size(), HeadOfThePage().size());
-            m_text.Append(content);
+            m_text.Append(content, [] { Yield(); });
         }
     }
     return m_exists;
@@ -198,13 +198,13 @@ bool ResultsPage::Write(const QByteArray &bytes, const QByteArray &asRead)
     }
     m_exists = true;
     m_size += bytes.size();
-    m_text.Append(asRead);
+    m_text.Append(asRead, [] { Yield(); });
     return true;
 }
 
 bool ResultsPage::Close()
 {
-    m_text.Release(); // nothing more is tested against the page
+    m_text.Release([] { Yield(); }); // nothing more is tested against the page
     if (m_file.isOpen()) {
         m_file.close();
         if (m_file.error() != QFileDevice::NoError && m_failure.isEmpty())
@@ -260,7 +260,7 @@ bool ResultsPage::AddResult(SearchState &state, const QByteArray &url, const QBy
     const std::optional<QByteArray> shownUrl = SafeMarkup(url8, MarkupPlace::InsideLink, share.sanitizeWork);
     std::optional<bool> onPage;
     if (shownUrl)
-        onPage = PageExists() ? m_text.Contains(*shownUrl, share.duplicateWork) : std::optional(false);
+        onPage = PageExists() ? m_text.Contains(*shownUrl, share.duplicateWork, [] { Yield(); }) : std::optional(false);
     Yield();
     if (!onPage.has_value()) {
         LeaveOutTheRest(state, engine);

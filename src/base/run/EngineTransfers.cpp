@@ -124,12 +124,18 @@ void EngineTransfers::Answered(int engine)
 void EngineTransfers::CountLinks(const QString &path, const QByteArray &marker)
 {
     qint64 shown = state.LinkCount;
+    const auto show = [this, &shown] {
+        if (state.LinkCount != shown) {
+            shown = state.LinkCount;
+            m_window.ShowLinks(QString::number(shown));
+        }
+    };
     CountMarkers(
         path, marker, [this] { return state.SearchHalted || m_abandoned; }, [this] { ++state.LinkCount; },
-        [this, &shown] {
-            if (state.LinkCount != shown) {
-                shown = state.LinkCount;
-                m_window.ShowLinks(QString::number(shown));
-            }
-        });
+        [&show] {
+            if (YieldDue())
+                show(); // before the pass, which draws the label
+            Yield();
+        },
+        show);
 }
