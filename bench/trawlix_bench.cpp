@@ -199,7 +199,7 @@ int main(int argc, char *argv[])
             for (int engine = 0; engine < EngineCount; ++engine)
                 CountMarkers(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)),
                              EngineTable()[engine].counting.markerWeb, [&] { return halted; }, [&] { ++n; },
-                             [] { Yield(); });
+                             Pacer{[] { Yield(); }, &YieldDueFlag()});
         Row("CountMarkers alone, without the label", timer.nsecsElapsed() / 1e6 / rounds, "ms");
     }
     Row("plain scan of five 256 KB pages", plainMs, "ms");

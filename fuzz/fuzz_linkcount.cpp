@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!marker || !*marker)
                 continue;
             qint64 found = 0;
-            CountMarkers(path, QByteArray(marker), [] { return false; }, [&] { ++found; }, [] { Yield(); });
+            CountMarkers(path, QByteArray(marker), [] { return false; }, [&] { ++found; },
+                         Pacer{[] { Yield(); }, &YieldDueFlag()});
             FUZZ_CHECK(found == PlainCount(content, QByteArray(marker)));
         }
     }

@@ -65,7 +65,7 @@ const QList<Utility> &Utilities()
         {"CountMarkers, once per position",
          [](const QTemporaryDir &dir, const Pace &pace) {
              int found = 0;
-             CountMarkers(WriteFile(dir, "abc<dt>xyz"), "<dt>", [] { return false; }, [&] { ++found; }, pace);
+             CountMarkers(WriteFile(dir, "abc<dt>xyz"), "<dt>", [] { return false; }, [&] { ++found; }, Pacer{pace});
              QCOMPARE(found, 1);
          },
          7},
@@ -115,6 +115,19 @@ class TestPacing : public QObject {
 private slots:
     // What the checks below rely on: in tests every yield runs an event pass, which runs a posted event.
     void aYieldRunsAPass() { QVERIFY(RunsAPass([] { Yield(); })); }
+
+    // A loop that paces at every byte looks at the caller's flag and calls its pace only while it is raised.
+    void aPacerCallsItsPaceOnlyWhileItsFlagIsRaised()
+    {
+        int paces = 0;
+        std::atomic<bool> due{false};
+        const Pacer pacer{[&paces] { ++paces; }, &due};
+        pacer();
+        QCOMPARE(paces, 0);
+        due = true;
+        pacer();
+        QCOMPARE(paces, 1);
+    }
 
     void aUtilityPacesOnlyThroughItsCaller_data()
     {

@@ -12,8 +12,7 @@ constexpr qint64 kPiece = 64 * 1024;
 } // namespace
 
 void CountMarkers(const QString &path, const QByteArray &marker, const std::function<bool()> &stop,
-                  const std::function<void()> &found, const std::function<void()> &pace,
-                  const std::function<void()> &show)
+                  const std::function<void()> &found, const Pacer &pace, const std::function<void()> &show)
 {
     if (!FileExists(path) || marker.isEmpty())
         return;
@@ -38,8 +37,7 @@ void CountMarkers(const QString &path, const QByteArray &marker, const std::func
                 return;
             if (MatchesCaselessAt(data, length, i, marker))
                 found();
-            if (pace)
-                pace();
+            pace();
         }
         if (starts > 0)
             window.remove(0, starts);

@@ -130,12 +130,14 @@ void EngineTransfers::CountLinks(const QString &path, const QByteArray &marker)
             m_window.ShowLinks(QString::number(shown));
         }
     };
+    // The count paces at every byte: the flag spares it a call while no pass can come.
+    const Pacer pace{[&show] {
+                         if (YieldDue())
+                             show(); // before the pass, which draws the label
+                         Yield();
+                     },
+                     &YieldDueFlag()};
     CountMarkers(
-        path, marker, [this] { return state.SearchHalted || m_abandoned; }, [this] { ++state.LinkCount; },
-        [&show] {
-            if (YieldDue())
-                show(); // before the pass, which draws the label
-            Yield();
-        },
+        path, marker, [this] { return state.SearchHalted || m_abandoned; }, [this] { ++state.LinkCount; }, pace,
         show);
 }
