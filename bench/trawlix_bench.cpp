@@ -198,7 +198,8 @@ int main(int argc, char *argv[])
         for (int r = 0; r < rounds; ++r)
             for (int engine = 0; engine < EngineCount; ++engine)
                 CountMarkers(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)),
-                             EngineTable()[engine].counting.markerWeb, [&] { return halted; }, [&] { ++n; });
+                             EngineTable()[engine].counting.markerWeb, [&] { return halted; }, [&] { ++n; },
+                             Pacer{[] { Yield(); }, &YieldDueFlag()});
         Row("CountMarkers alone, without the label", timer.nsecsElapsed() / 1e6 / rounds, "ms");
     }
     Row("plain scan of five 256 KB pages", plainMs, "ms");

@@ -1,6 +1,7 @@
 // Link counting over any answer page: the count of every engine's marker equals a plain count line by line.
 #include "FuzzInput.h"
 
+#include "base/core/Yield.h"
 #include "base/engines/LinkCounter.h"
 #include "base/files/TextFile.h"
 #include "base/state/EngineTable.h"
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!marker || !*marker)
                 continue;
             qint64 found = 0;
-            CountMarkers(path, QByteArray(marker), [] { return false; }, [&] { ++found; });
+            CountMarkers(path, QByteArray(marker), [] { return false; }, [&] { ++found; },
+                         Pacer{[] { Yield(); }, &YieldDueFlag()});
             FUZZ_CHECK(found == PlainCount(content, QByteArray(marker)));
         }
     }

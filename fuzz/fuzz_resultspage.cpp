@@ -4,6 +4,7 @@
 // written whole whatever the first one held.
 #include "FuzzInput.h"
 
+#include "base/core/Yield.h"
 #include "base/results/AnswerCharset.h"
 #include "base/results/FieldSanitizer.h"
 #include "base/results/ResultsPage.h"
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = FuzzScratch() + QStringLiteral("/result.htm");
     QFile::remove(path);
     // Small bounds, so that an input can reach each of them.
-    ResultsPage page(path, 256 * 1024, 2'000'000, 400'000);
+    ResultsPage page(path, [] { Yield(); }, 256 * 1024, 2'000'000, 400'000);
     SearchState state;
     state.LinkCount = 1'000'000'000;
     state.SearchText = QStringLiteral("query");

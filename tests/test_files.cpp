@@ -1,4 +1,5 @@
 // The text-file convention, FileExists, ReadWholeFile and the path routine below the program folder.
+#include "base/core/Yield.h"
 #include "base/files/FreshFile.h"
 #include "base/files/ProgramDir.h"
 #include "base/files/TextFile.h"
@@ -29,7 +30,7 @@ private slots:
         QFETCH(int, lines);
         TestSupport::ProgramFolder folder;
         folder.write(QStringLiteral("page.htm"), content);
-        QCOMPARE(ReadWholeFile(folder.path(QStringLiteral("page.htm")), 1024), joined);
+        QCOMPARE(ReadWholeFile(folder.path(QStringLiteral("page.htm")), 1024, [] { Yield(); }), joined);
         QCOMPARE(SplitLines(content).size(), lines);
     }
 
@@ -57,13 +58,13 @@ private slots:
         QFETCH(QByteArray, joined);
         TestSupport::ProgramFolder folder;
         folder.write(QStringLiteral("page.htm"), content);
-        QCOMPARE(ReadWholeFile(folder.path(QStringLiteral("page.htm")), cap), joined);
+        QCOMPARE(ReadWholeFile(folder.path(QStringLiteral("page.htm")), cap, [] { Yield(); }), joined);
     }
 
     void readWholeFileOfAMissingFileIsEmpty()
     {
         TestSupport::ProgramFolder folder;
-        QCOMPARE(ReadWholeFile(folder.path(QStringLiteral("missing.htm")), 1024), QByteArray());
+        QCOMPARE(ReadWholeFile(folder.path(QStringLiteral("missing.htm")), 1024, [] { Yield(); }), QByteArray());
     }
 
     void fileExists_data()

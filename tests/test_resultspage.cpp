@@ -131,7 +131,7 @@ struct PageRun {
     explicit PageRun(const QString &path, qint64 linkCount, const QByteArray &query = "q",
                      qint64 maxPage = ResultsPage::kMaxPageBytes, qint64 maxWork = ResultsPage::kMaxDuplicateWork,
                      qint64 maxSanitize = ResultsPage::kMaxSanitizeWork)
-        : page(path, maxPage, maxWork, maxSanitize)
+        : page(path, [] { Yield(); }, maxPage, maxWork, maxSanitize)
     {
         state.LinkCount = linkCount;
         state.SearchText = QString::fromLatin1(query);
@@ -631,9 +631,9 @@ private slots:
         QFETCH(bool, found);
         PageText text(1024);
         for (const QByteArray &piece : pieces)
-            text.Append(piece);
+            text.Append(piece, [] { Yield(); });
         qint64 work = 1000;
-        QCOMPARE(text.Contains(address, work), std::optional(found));
+        QCOMPARE(text.Contains(address, work, [] { Yield(); }), std::optional(found));
     }
 
     // Addresses long enough for the page's index, among many results: the same answer as a plain search.
@@ -1071,7 +1071,7 @@ private slots:
         QFETCH(QByteArray, declared);
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, charset);
-        QCOMPARE(ResolveCharset(declared, answer), charset);
+        QCOMPARE(ResolveCharset(declared, answer, [] { Yield(); }), charset);
     }
 
     void fieldsBecomeUtf8_data()
@@ -1355,7 +1355,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, field);
         QFETCH(QByteArray, utf8);
-        QCOMPARE(FieldDecoder(ResolveCharset(declared, answer)).ToUtf8(field), utf8);
+        QCOMPARE(FieldDecoder(ResolveCharset(declared, answer, [] { Yield(); })).ToUtf8(field), utf8);
     }
 
     // A detector's guess is taken only when the text reads plausibly in it.

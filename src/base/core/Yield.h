@@ -24,6 +24,8 @@ inline void Yield()
 
 // True when the next Yield() may run an event pass: a loop brings what the window shows up to date first.
 inline bool YieldDue() { return YieldDetail::tick.load(std::memory_order_relaxed); }
+// The flag YieldDue() reads: while it is lowered Yield() does nothing, so a Pacer may skip its call.
+inline const std::atomic<bool> &YieldDueFlag() { return YieldDetail::tick; }
 
 // Runs pending events now, whatever the time since the last pass (a window that must be drawn).
 void YieldNow();

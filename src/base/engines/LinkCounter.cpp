@@ -1,6 +1,5 @@
 #include "base/engines/LinkCounter.h"
 
-#include "base/core/Yield.h"
 #include "base/files/RegularFile.h"
 #include "base/files/TextFile.h"
 #include "base/text/CaselessMatch.h"
@@ -8,12 +7,12 @@
 #include <QFile>
 
 namespace {
-// A piece read between two looks at the event loop: small enough to cost microseconds.
+// A piece read between two paces: small enough to cost microseconds.
 constexpr qint64 kPiece = 64 * 1024;
 } // namespace
 
 void CountMarkers(const QString &path, const QByteArray &marker, const std::function<bool()> &stop,
-                  const std::function<void()> &found, const std::function<void()> &show)
+                  const std::function<void()> &found, const Pacer &pace, const std::function<void()> &show)
 {
     if (!FileExists(path) || marker.isEmpty())
         return;
@@ -38,9 +37,7 @@ void CountMarkers(const QString &path, const QByteArray &marker, const std::func
                 return;
             if (MatchesCaselessAt(data, length, i, marker))
                 found();
-            if (show && YieldDue())
-                show();
-            Yield();
+            pace();
         }
         if (starts > 0)
             window.remove(0, starts);

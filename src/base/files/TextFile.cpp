@@ -1,6 +1,5 @@
 #include "base/files/TextFile.h"
 
-#include "base/core/Yield.h"
 #include "base/files/RegularFile.h"
 
 #include <QDir>
@@ -46,7 +45,7 @@ QByteArray ReadFileBytes(const QString &path)
 }
 
 // Every CR goes, and so does an LF right after a CR, wherever the pieces happen to split them.
-QByteArray ReadWholeFile(const QString &path, qint64 maxBytes)
+QByteArray ReadWholeFile(const QString &path, qint64 maxBytes, const std::function<void()> &pace)
 {
     constexpr qint64 kPiece = 1024 * 1024;
     QFile file;
@@ -70,7 +69,8 @@ QByteArray ReadWholeFile(const QString &path, qint64 maxBytes)
             const auto *cr = static_cast<const char *>(std::memchr(data + i, '\r', size_t(n - i)));
             const qsizetype end = cr ? cr - data : n;
             joined.append(data + i, end - i);
-            Yield();
+            if (pace)
+                pace();
             if (!cr)
                 break;
             i = end + 1;

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Text files are bytes. A line ends at CR LF or at a lone CR; a lone LF is an ordinary character of the line.
 QList<QByteArray> SplitLines(const QByteArray &content);
 
@@ -32,9 +34,10 @@ void ForEachLine(const QByteArray &content, Visit visit)
 bool FileExists(const QString &path);
 
 // The file's first `maxBytes` bytes (all of it when shorter) as one string, its lines joined with nothing between
-// them; yields once per line. A CR that is the last byte read ends its line. The file is read in pieces: memory
-// stays at the joined text and one piece. A file that cannot be read gives what could be read, possibly nothing.
-QByteArray ReadWholeFile(const QString &path, qint64 maxBytes);
+// them; `pace` (when given) is called once per line, so that the caller can keep its window live. A CR that is
+// the last byte read ends its line. The file is read in pieces: memory stays at the joined text and one piece. A
+// file that cannot be read gives what could be read, possibly nothing.
+QByteArray ReadWholeFile(const QString &path, qint64 maxBytes, const std::function<void()> &pace);
 
 // The raw bytes of a file, or an empty array when it cannot be read.
 QByteArray ReadFileBytes(const QString &path);

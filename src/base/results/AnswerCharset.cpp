@@ -1,6 +1,5 @@
 #include "base/results/AnswerCharset.h"
 
-#include "base/core/Yield.h"
 #include "base/platform/Platform.h"
 
 #include <QList>
@@ -14,7 +13,7 @@
 namespace {
 // Where a <meta> charset is looked for, as browsers look near the start of a page.
 constexpr qsizetype kMetaScanBytes = 8 * 1024;
-// How much of an answer the detector reads, a piece at a time with yields between.
+// How much of an answer the detector reads, a piece at a time, paced between.
 constexpr qsizetype kDetectorBytes = 1024 * 1024;
 constexpr qsizetype kDetectorPiece = 64 * 1024;
 constexpr qsizetype kMaxLabel = 40;
@@ -108,7 +107,7 @@ bool ReadsPlausibly(const QByteArray &charset, const QByteArray &answer)
 
 namespace {
 
-QByteArray Detected(const QByteArray &answer)
+QByteArray Detected(const QByteArray &answer, const std::function<void()> &pace)
 {
     uchardet_t detector = uchardet_new();
     if (!detector)
@@ -117,7 +116,8 @@ QByteArray Detected(const QByteArray &answer)
     for (qsizetype at = 0; at < n; at += kDetectorPiece) {
         if (uchardet_handle_data(detector, answer.constData() + at, size_t(qMin(kDetectorPiece, n - at))) != 0)
             break;
-        Yield();
+        if (pace)
+            pace();
     }
     uchardet_data_end(detector);
     const QByteArray found(uchardet_get_charset(detector));
@@ -152,13 +152,13 @@ QByteArray CharsetName(const QByteArray &label)
     return name;
 }
 
-QByteArray ResolveCharset(const QByteArray &declared, const QByteArray &answer)
+QByteArray ResolveCharset(const QByteArray &declared, const QByteArray &answer, const std::function<void()> &pace)
 {
     QByteArray name = CharsetName(declared);
     if (name.isEmpty())
         name = DeclaredInPage(answer);
     if (name.isEmpty())
-        name = Detected(answer);
+        name = Detected(answer, pace);
     if (name.isEmpty())
         name = "WINDOWS-1252";
     return name;

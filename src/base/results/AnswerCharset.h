@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -15,7 +16,8 @@ class CharsetDecoder;
 // that charset, or windows-1252. Names are read as browsers read them: ISO-8859-1 and US-ASCII mean
 // windows-1252, UTF-16 and UTF-32 mean UTF-8 (the answer was scanned as 8-bit text), UTF-7 is refused, and a
 // name that neither the system's converter (iconv) nor Qt's decoder (ICU, which reads HZ) knows counts as none.
-QByteArray ResolveCharset(const QByteArray &declared, const QByteArray &answer);
+// The detector reads the answer a piece at a time and calls `pace` (when given) between two pieces.
+QByteArray ResolveCharset(const QByteArray &declared, const QByteArray &answer, const std::function<void()> &pace);
 
 // Whether a detector's guess reads the answer as text: no control or unassigned character, no stray accent,
 // and no letter of another script inside a Latin word (Western text read as Thai, Hebrew or IBM852).

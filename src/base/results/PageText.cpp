@@ -1,6 +1,5 @@
 #include "base/results/PageText.h"
 
-#include "base/core/Yield.h"
 #include "base/platform/Platform.h"
 
 #include <cstring>
@@ -14,10 +13,10 @@ constexpr qint64 kBytesPerUnit = 32;
 // Each call costs a flush of every core's address cache, so only large blocks go in pieces.
 constexpr size_t kReleasePiece = 4 * 1024 * 1024;
 
-// Gives the pages of a large block back to the system a piece at a time, yielding between, so that freeing it
+// Gives the pages of a large block back to the system a piece at a time, pacing between, so that freeing it
 // afterwards is quick: returning a hundred megabytes in one call stalls. The block stays allocated and reads as
 // zeros.
-void ReleasePages(const void *block, size_t bytes)
+void ReleasePages(const void *block, size_t bytes, const std::function<void()> &pace)
 {
     if (bytes < 2 * kReleasePiece)
         return; // freed quickly as it is
@@ -29,7 +28,8 @@ void ReleasePages(const void *block, size_t bytes)
     const size_t end = (address + bytes) / pageSize * pageSize - address;
     for (; from + kReleasePiece <= end; from += kReleasePiece) {
         platform::DiscardPages(start + from, kReleasePiece);
-        Yield();
+        if (pace)
+            pace();
     }
     if (from < end)
         platform::DiscardPages(start + from, end - from);
@@ -43,7 +43,7 @@ PageText::PageText(qsizetype maxBytes)
     m_text.reserve(qMax<qsizetype>(maxBytes, 0));
 }
 
-void PageText::Append(const QByteArray &written)
+void PageText::Append(const QByteArray &written, const std::function<void()> &pace)
 {
     const char *const bytes = written.constData();
     const qsizetype size = written.size();
@@ -61,24 +61,25 @@ void PageText::Append(const QByteArray &written)
         m_pendingCr = cr != nullptr;
         at = stop;
     }
-    IndexUpTo(m_text.size());
+    IndexUpTo(m_text.size(), pace);
 }
 
-void PageText::Release()
+void PageText::Release(const std::function<void()> &pace)
 {
-    ReleaseTables();
-    ReleasePages(m_next.data(), m_next.size() * sizeof(quint32)); // the room beyond was never touched
+    ReleaseTables(pace);
+    ReleasePages(m_next.data(), m_next.size() * sizeof(quint32), pace); // the room beyond was never touched
     std::vector<quint32>().swap(m_next);
-    Yield();
-    ReleasePages(m_text.constData(), size_t(m_text.size()));
+    if (pace)
+        pace();
+    ReleasePages(m_text.constData(), size_t(m_text.size()), pace);
     m_text = QByteArray();
     m_bits = 0;
 }
 
-void PageText::ReleaseTables()
+void PageText::ReleaseTables(const std::function<void()> &pace)
 {
-    m_headsBlock.Release();
-    m_countsBlock.Release();
+    m_headsBlock.Release(pace);
+    m_countsBlock.Release(pace);
     m_heads = nullptr;
     m_counts = nullptr;
 }
@@ -89,9 +90,9 @@ PageText::ZeroedBlock::~ZeroedBlock()
         platform::FreeZeroed(m_data, m_bytes);
 }
 
-void *PageText::ZeroedBlock::Allocate(size_t bytes)
+void *PageText::ZeroedBlock::Allocate(size_t bytes, const std::function<void()> &pace)
 {
-    Release();
+    Release(pace);
     void *data = platform::AllocateZeroed(bytes);
     if (!data)
         qFatal("out of memory for the results page's index");
@@ -100,11 +101,11 @@ void *PageText::ZeroedBlock::Allocate(size_t bytes)
     return data;
 }
 
-void PageText::ZeroedBlock::Release()
+void PageText::ZeroedBlock::Release(const std::function<void()> &pace)
 {
     if (!m_data)
         return;
-    ReleasePages(m_data, m_bytes);
+    ReleasePages(m_data, m_bytes, pace);
     platform::FreeZeroed(m_data, m_bytes);
     m_data = nullptr;
     m_bytes = 0;
@@ -122,23 +123,23 @@ quint32 PageText::Bucket(quint64 group) const
     return quint32((group * 0x9E3779B97F4A7C15ULL) >> (64 - m_bits));
 }
 
-void PageText::Rehash(int bits)
+void PageText::Rehash(int bits, const std::function<void()> &pace)
 {
-    ReleaseTables(); // the old tables go in steps before the new ones fill
+    ReleaseTables(pace); // the old tables go in steps before the new ones fill
     m_bits = bits;
-    m_heads = static_cast<quint32 *>(m_headsBlock.Allocate((size_t(1) << bits) * sizeof(quint32)));
-    m_counts = static_cast<quint16 *>(m_countsBlock.Allocate((size_t(1) << bits) * sizeof(quint16)));
+    m_heads = static_cast<quint32 *>(m_headsBlock.Allocate((size_t(1) << bits) * sizeof(quint32), pace));
+    m_counts = static_cast<quint16 *>(m_countsBlock.Allocate((size_t(1) << bits) * sizeof(quint16), pace));
     for (size_t g = 0; g < m_next.size(); ++g) {
         const quint32 b = Bucket(GroupAt(m_text.constData() + qsizetype(g)));
         m_next[g] = m_heads[b];
         m_heads[b] = quint32(g + 1);
         m_counts[b] += m_counts[b] < 0xffff;
-        if (g % 1024 == 1023)
-            Yield(); // a table of millions of groups takes a while to rebuild
+        if (g % 1024 == 1023 && pace)
+            pace(); // a table of millions of groups takes a while to rebuild
     }
 }
 
-void PageText::IndexUpTo(qsizetype end)
+void PageText::IndexUpTo(qsizetype end, const std::function<void()> &pace)
 {
     if (end < kGroup)
         return;
@@ -152,7 +153,7 @@ void PageText::IndexUpTo(qsizetype end)
         int bits = qMax(m_bits, 12);
         while ((size_t(2) << bits) < groups)
             ++bits;
-        Rehash(bits);
+        Rehash(bits, pace);
         return;
     }
     for (size_t g = first; g < groups; ++g) {
@@ -171,7 +172,8 @@ std::optional<bool> PageText::ContainsByScan(const QByteArray &address, qint64 &
     return m_text.contains(address);
 }
 
-std::optional<bool> PageText::Contains(const QByteArray &address, qint64 &work) const
+std::optional<bool> PageText::Contains(const QByteArray &address, qint64 &work,
+                                       const std::function<void()> &pace) const
 {
     if (address.isEmpty())
         return m_hasNonEmptyLine; // an empty address occurs in every line that is not empty
@@ -203,8 +205,8 @@ std::optional<bool> PageText::Contains(const QByteArray &address, qint64 &work) 
     for (quint32 g = m_heads[bucket]; g != 0; g = m_next[g - 1]) {
         if (--work < 0)
             return std::nullopt;
-        if (work % 65536 == 0)
-            Yield(); // a long chain is walked with the window live
+        if (work % 65536 == 0 && pace)
+            pace(); // a long chain is walked with the window live
         const qsizetype start = qsizetype(g - 1) - offset;
         if (start < 0 || start + m > m_text.size() || GroupAt(text + g - 1) != group)
             continue;

@@ -1,7 +1,5 @@
 #include "base/results/ResultOrder.h"
 
-#include "base/core/Yield.h"
-
 #include <QHash>
 
 #include <algorithm>
@@ -24,7 +22,7 @@ bool KeptResults::Keep(const ResultEntry &views)
     return true;
 }
 
-QList<OrderedResult> BestFirst(const QList<QList<ResultEntry>> &perEngine)
+QList<OrderedResult> BestFirst(const QList<QList<ResultEntry>> &perEngine, const std::function<void()> &pace)
 {
     struct Found {
         int from;       // the engine read first that found it
@@ -46,7 +44,8 @@ QList<OrderedResult> BestFirst(const QList<QList<ResultEntry>> &perEngine)
                 if (!same.engines.contains(engine))
                     same.engines.append(engine);
             }
-            Yield();
+            if (pace)
+                pace();
         }
     }
 
@@ -77,7 +76,8 @@ QList<OrderedResult> BestFirst(const QList<QList<ResultEntry>> &perEngine)
             out.entry.Engine = names.join(", ");
         }
         ordered.append(std::move(out));
-        Yield();
+        if (pace)
+            pace();
     }
     return ordered;
 }

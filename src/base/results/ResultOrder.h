@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // The order of the merged results page, an option of the Options tab saved as "ResultOrder": as the engines
 // answered (engine by engine in the order the answers are read, each engine's results in its own order), or best
 // first.
@@ -40,5 +42,6 @@ struct OrderedResult {
 // read. A result that several engines found (the same address) stands once, with the fields of the engine read
 // first and every engine that found it in Engine ("Infoseek, Excite"), at the best rank any of them gave it.
 // Results found by more engines come first; among those found by as many, each engine's first, then each
-// engine's second, and so on, the engines in reading order.
-QList<OrderedResult> BestFirst(const QList<QList<ResultEntry>> &perEngine);
+// engine's second, and so on, the engines in reading order. `pace` (when given) is called after each result
+// looked at and each result placed, so that the caller can keep its window live.
+QList<OrderedResult> BestFirst(const QList<QList<ResultEntry>> &perEngine, const std::function<void()> &pace);

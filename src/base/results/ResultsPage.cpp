@@ -1,6 +1,5 @@
 #include "base/results/ResultsPage.h"
 
-#include "base/core/Yield.h"
 #include "base/files/ProgramDir.h"
 #include "base/files/RegularFile.h"
 #include "base/files/TextFile.h"
@@ -56,9 +55,9 @@ QByteArray Lines(std::initializer_list<QByteArray> lines)
 
 QString ResultsPagePath() { return ProgramPath(QStringLiteral("\\queries\\result.htm")); }
 
-ResultsPage::ResultsPage(QString path, qint64 maxPageBytes, qint64 maxDuplicateWork, qint64 maxSanitizeWork,
-                         qint64 maxResults)
-    : m_path(std::move(path)), m_maxPageBytes(maxPageBytes),
+ResultsPage::ResultsPage(QString path, std::function<void()> pace, qint64 maxPageBytes, qint64 maxDuplicateWork,
+                         qint64 maxSanitizeWork, qint64 maxResults)
+    : m_path(std::move(path)), m_pace(std::move(pace)), m_maxPageBytes(maxPageBytes),
       m_shares({maxPageBytes, maxDuplicateWork, maxSanitizeWork, maxResults}), m_text(maxPageBytes),
       m_decoder(std::make_unique<FieldDecoder>())
 {
@@ -162,7 +161,7 @@ bool ResultsPage::PageExists()
             QByteArray content = opened ? file.read(m_maxPageBytes) : QByteArray();
             if (content.startsWith(kDocumentStart + HeadOfThePage()))
                 content.remove(kDocumentStart.size(), HeadOfThePage().size());
-            m_text.Append(content);
+            m_text.Append(content, m_pace);
         }
     }
     return m_exists;
@@ -199,13 +198,13 @@ bool ResultsPage::Write(const QByteArray &bytes, const QByteArray &asRead)
     }
     m_exists = true;
     m_size += bytes.size();
-    m_text.Append(asRead);
+    m_text.Append(asRead, m_pace);
     return true;
 }
 
 bool ResultsPage::Close()
 {
-    m_text.Release(); // nothing more is tested against the page
+    m_text.Release(m_pace); // nothing more is tested against the page
     if (m_file.isOpen()) {
         m_file.close();
         if (m_file.error() != QFileDevice::NoError && m_failure.isEmpty())
@@ -258,8 +257,9 @@ ResultsPage::Added ResultsPage::AddResult(const SearchState &state, const QByteA
     const std::optional<QByteArray> shownUrl = SafeMarkup(url8, MarkupPlace::InsideLink, share.sanitizeWork);
     std::optional<bool> onPage;
     if (shownUrl)
-        onPage = PageExists() ? m_text.Contains(*shownUrl, share.duplicateWork) : std::optional(false);
-    Yield();
+        onPage = PageExists() ? m_text.Contains(*shownUrl, share.duplicateWork, m_pace) : std::optional(false);
+    if (m_pace)
+        m_pace();
     if (!onPage.has_value()) {
         added.closed = LeaveOutTheRest(state, engine).closed;
     } else if (!*onPage) {

@@ -52,8 +52,11 @@ public:
         bool closed = false;   // the page is closed: no later result can change it
     };
 
-    explicit ResultsPage(QString path, qint64 maxPageBytes = kMaxPageBytes, qint64 maxDuplicateWork = kMaxDuplicateWork,
-                         qint64 maxSanitizeWork = kMaxSanitizeWork, qint64 maxResults = kMaxResults);
+    // `pace` is called part way through the long steps (the duplicate test, after each result's test, reading a
+    // page left from before, letting the index go): the caller's yield.
+    ResultsPage(QString path, std::function<void()> pace, qint64 maxPageBytes = kMaxPageBytes,
+                qint64 maxDuplicateWork = kMaxDuplicateWork, qint64 maxSanitizeWork = kMaxSanitizeWork,
+                qint64 maxResults = kMaxResults);
     ~ResultsPage();
 
     // As the engines answered: the next answer begins, its engine's results come next, in `charset`;
@@ -107,6 +110,7 @@ private:
     bool NoneToCome() const;
 
     QString m_path;
+    std::function<void()> m_pace;
     qint64 m_maxPageBytes;
     AnswerShares m_shares;
     // Per answer while the answers share the bounds by fixed parts, else the current answer's alone.

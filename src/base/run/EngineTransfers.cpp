@@ -125,12 +125,19 @@ void EngineTransfers::Answered(int engine)
 void EngineTransfers::CountLinks(const QString &path, const QByteArray &marker)
 {
     qint64 shown = state.LinkCount;
+    const auto show = [this, &shown] {
+        if (state.LinkCount != shown) {
+            shown = state.LinkCount;
+            m_display.ShowLinks(QString::number(shown));
+        }
+    };
+    // The count paces at every byte: the flag spares it a call while no pass can come.
+    const Pacer pace{[&show] {
+                         if (YieldDue())
+                             show(); // before the pass, which draws the label
+                         Yield();
+                     },
+                     &YieldDueFlag()};
     CountMarkers(
-        path, marker, [this] { return state.SearchHalted || m_abandoned; }, [this] { ++state.LinkCount; },
-        [this, &shown] {
-            if (state.LinkCount != shown) {
-                shown = state.LinkCount;
-                m_display.ShowLinks(QString::number(shown));
-            }
-        });
+        path, marker, [this] { return state.SearchHalted || m_abandoned; }, [this] { ++state.LinkCount; }, pace, show);
 }

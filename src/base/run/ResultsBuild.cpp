@@ -43,7 +43,7 @@ void ResultsBuild::BuildResults()
     m_progress.OpenProgress();
     YieldNow();
 
-    ResultsPage page(ResultsPagePath());
+    ResultsPage page(ResultsPagePath(), [] { Yield(); });
     const Gauge gauge{
         [this] { return m_progress.ProgressValue(); },
         [this](int value) { m_progress.SetProgress(value); },
@@ -84,9 +84,10 @@ void ResultsBuild::WriteAsAnswered(ResultsPage &page, const std::function<bool()
         const int engine = answers[i];
         const EngineRow &row = EngineTable()[size_t(engine)];
         const QString path = ProgramPath(QLatin1String(row.responseFile.read));
-        const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes));
+        const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes, [] { Yield(); }));
         // Fields are written in UTF-8, decoded from the charset the answer came in.
-        page.BeginAnswer(ResolveCharset(m_declaredCharset(engine), text.bytes()), int(answers.size() - i));
+        page.BeginAnswer(ResolveCharset(m_declaredCharset(engine), text.bytes(), [] { Yield(); }),
+                         int(answers.size() - i));
         // The collection is read anew after every yield: a change takes effect at the next rule.
         ScanAnswerViews(
             text, row, [this] { return Collection(qMax(0, m_options.CollectionIndex())); },
@@ -119,7 +120,7 @@ void ResultsBuild::WriteBestFirst(ResultsPage &page, const std::function<bool()>
         page.UseShare(shareOf[answer], answers.charsets[answer],
                       EngineTable()[size_t(kResultsOrder[size_t(answer)])].resultsName);
     };
-    for (const OrderedResult &result : BestFirst(answers.results)) {
+    for (const OrderedResult &result : BestFirst(answers.results, [] { Yield(); })) {
         if (!goOn())
             break;
         useShare(result.from);
@@ -149,8 +150,8 @@ ResultsBuild::KeptAnswers ResultsBuild::ReadAnswers(const std::function<bool()> 
         KeptResults kept;
         answers.charsets.append(QByteArray());
         if (goOn() && FileExists(path)) {
-            const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes));
-            answers.charsets.last() = ResolveCharset(m_declaredCharset(engine), text.bytes());
+            const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes, [] { Yield(); }));
+            answers.charsets.last() = ResolveCharset(m_declaredCharset(engine), text.bytes(), [] { Yield(); });
             ScanAnswerViews(
                 text, row, [this] { return Collection(qMax(0, m_options.CollectionIndex())); },
                 [&](ResultEntry &entry) {
