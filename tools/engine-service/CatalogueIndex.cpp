@@ -233,7 +233,8 @@ void BuildIndex(QList<Package> packages, const QString &path, const QByteArray &
         for (int f = 0; f < kFieldCount; ++f) {
             const std::string prefix = FieldPrefix(Field(f));
             const bool parts = Field(f) == Field::Name || Field(f) == Field::Summary || Field(f) == Field::Long;
-            for (const QByteArrayView raw : RawWords(FieldText(p, Field(f)))) {
+            const QByteArray text = FieldText(p, Field(f)); // the words are views into it
+            for (const QByteArrayView raw : RawWords(text)) {
                 const QByteArray word = raw.toByteArray().toLower();
                 doc.add_posting(prefix + Std(word), ++position);
                 doc.add_posting("Z" + prefix + Std(PluralStem(word)), position);
