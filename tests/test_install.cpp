@@ -2,6 +2,7 @@
 // into a prefix puts the program, the engine service, the launcher, entry, icons and metadata in place; the
 // installed launcher starts the service, keeps it running and stops it; uninstall removes exactly what the
 // install added, whatever else the prefix holds.
+#include "support/ProcessList.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include "support/ProbeProcess.h"
 
 #include <csignal>
+
+using TestSupport::ProcessesWith;
 
 namespace {
 const QString kId = QStringLiteral("org.trawlix.Trawlix");
@@ -71,21 +74,6 @@ Run Install(const QString &prefix)
 Run Uninstall(const QString &prefix)
 {
     return Execute(QStringLiteral(TRAWLIX_SOURCE_DIR "/scripts/uninstall"), {prefix});
-}
-
-// The processes whose command line contains `text`.
-QList<int> ProcessesWith(const QByteArray &text)
-{
-    QList<int> found;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const int pid = entry.toInt(&number);
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (number && pid != QCoreApplication::applicationPid() && cmdline.open(QIODevice::ReadOnly)
-            && cmdline.readAll().replace('\0', ' ').contains(text))
-            found << pid;
-    }
-    return found;
 }
 
 // The hosts a probe's program finds, by engine.

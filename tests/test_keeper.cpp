@@ -4,6 +4,7 @@
 // service and takes local-engines.conf away. And the first start's progress: shown on a terminal, and without one
 // the window opens at once while the keeper holds the preparing lock. Nothing here waits for a time: each step
 // waits for a file or a process.
+#include "support/ProcessList.h"
 #include "support/ProbeProcess.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <csignal>
+
+using TestSupport::ProcessesWith;
 
 namespace {
 constexpr int kLong = 120000; // a failure deadline, never a time anything is expected to take
@@ -29,21 +32,6 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-// The processes whose command line contains `text`.
-QList<int> ProcessesWith(const QByteArray &text)
-{
-    QList<int> found;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const int pid = entry.toInt(&number);
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (number && pid != QCoreApplication::applicationPid() && cmdline.open(QIODevice::ReadOnly)
-            && cmdline.readAll().replace('\0', ' ').contains(text))
-            found << pid;
-    }
-    return found;
 }
 
 // A program folder of its own with the probe as its program, and the fake service's plan.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -46,6 +47,17 @@ void FreeZeroed(void *block, std::size_t bytes);
 // Tells the system that the whole pages inside [start, start + bytes) of any allocated block are not needed any
 // more, so it may take them back now. They stay usable; what they then hold is unspecified (zeros on Linux).
 void DiscardPages(void *start, std::size_t bytes);
+
+// The whole pages of `pageSize` inside [start, start + bytes): their first address and their length in bytes (0
+// when none), as DiscardPages hands them to the system on either side.
+inline std::pair<std::uintptr_t, std::size_t> WholePagesWithin(const void *start, std::size_t bytes,
+                                                               std::size_t pageSize)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t from = (address + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t end = (address + bytes) / pageSize * pageSize;
+    return {from, from < end ? std::size_t(end - from) : 0};
+}
 
 // --- Plain files
 

@@ -88,12 +88,9 @@ void FreeZeroed(void *block, std::size_t bytes) { munmap(block, bytes); }
 
 void DiscardPages(void *start, std::size_t bytes)
 {
-    const size_t page = PageSize();
-    const auto address = reinterpret_cast<uintptr_t>(start);
-    const uintptr_t from = (address + page - 1) / page * page;
-    const uintptr_t end = (address + bytes) / page * page;
-    if (from < end)
-        madvise(reinterpret_cast<void *>(from), end - from, MADV_DONTNEED); // NOLINT(performance-no-int-to-ptr)
+    const auto [from, length] = WholePagesWithin(start, bytes, PageSize());
+    if (length > 0)
+        madvise(reinterpret_cast<void *>(from), length, MADV_DONTNEED); // NOLINT(performance-no-int-to-ptr)
 }
 
 // --- Plain files

@@ -190,12 +190,9 @@ void FreeZeroed(void *block, std::size_t) { VirtualFree(block, 0, MEM_RELEASE); 
 
 void DiscardPages(void *start, std::size_t bytes)
 {
-    const size_t page = PageSize();
-    const auto address = reinterpret_cast<uintptr_t>(start);
-    const uintptr_t from = (address + page - 1) / page * page;
-    const uintptr_t end = (address + bytes) / page * page;
-    if (from < end)
-        VirtualAlloc(reinterpret_cast<void *>(from), end - from, MEM_RESET, PAGE_READWRITE);
+    const auto [from, length] = WholePagesWithin(start, bytes, PageSize());
+    if (length > 0)
+        VirtualAlloc(reinterpret_cast<void *>(from), length, MEM_RESET, PAGE_READWRITE);
 }
 
 // --- Plain files
