@@ -5,7 +5,7 @@
 #include "ServiceBench.h"
 
 #include "base/persistence/SettingsStore.h"
-#include "base/state/EngineTable.h"
+#include "base/state/EngineRequestTable.h"
 #include "base/state/SearchState.h"
 #include "gui/Form1.h"
 
@@ -73,7 +73,7 @@ bool TrawlixWindowShown()
 void EverydaySearchRows(Form1 &form, SearchState &state, const QString &host, const qint64 &openedAt,
                         const QElapsedTimer &clock)
 {
-    for (const EngineRow &row : EngineTable())
+    for (const EngineRequestRow &row : EngineRequestTable())
         SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QLatin1String(row.name), host);
     form.findChild<QRadioButton *>(QStringLiteral("optAll"))->setChecked(true); // as the window starts
     auto *query = form.findChild<QComboBox *>(QStringLiteral("cboSearch"));

@@ -44,13 +44,13 @@ struct Found {
 
 QList<Found> EngineAnswer(const QString &host, int engine, SearchMode mode, const QString &query)
 {
-    const std::optional<QString> url = RequestUrl(EngineTable()[engine], [mode](SearchMode m) { return m == mode; }, 0,
+    const std::optional<QString> url = RequestUrl(EngineRequestTable()[engine], [mode](SearchMode m) { return m == mode; }, 0,
                                                   host, QString::fromLatin1(QUrl::toPercentEncoding(query, " ").replace(' ', '+')));
     QList<Found> found;
     if (!url)
         return found;
     const QByteArray page = Get(host, url->mid(QStringLiteral("http://").size() + host.size()).toLatin1());
-    ScanAnswerText(ExtractionText(SplitLines(page).join()), EngineTable()[engine], [] { return Collection::WebPages; },
+    ScanAnswerText(ExtractionText(SplitLines(page).join()), AnswerReadingTable()[engine], [] { return Collection::WebPages; },
                    [&](ResultEntry &e) { found << Found{e.Url, e.Title.split(' ').first()}; });
     return found;
 }

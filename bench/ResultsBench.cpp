@@ -9,7 +9,7 @@
 #include "base/files/TextFile.h"
 #include "base/run/ResultsBuild.h"
 #include "base/core/Yield.h"
-#include "base/state/EngineTable.h"
+#include "base/state/AnswerReadingTable.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,7 +49,7 @@ void TagSoup()
 void MarkersOnly()
 {
     for (int engine = 0; engine < EngineCount; ++engine) {
-        const QByteArray marker(EngineTable()[size_t(engine)].extraction.markerWeb);
+        const QByteArray marker(AnswerReadingTable()[size_t(engine)].extraction.markerWeb);
         WriteAnswer(engine, marker.repeated(kAnswerCap / marker.size()));
     }
 }
@@ -107,7 +107,7 @@ void MeasureOneAnswer(const QByteArray &what, int hostile, ResultsBuild &run, Se
     qsizetype others = 0;
     for (int engine = 0; engine < EngineCount; ++engine) {
         if (engine != hostile)
-            others += page.count(QByteArray(", Engine: ") + EngineTable()[size_t(engine)].resultsName + ")");
+            others += page.count(QByteArray(", Engine: ") + AnswerReadingTable()[size_t(engine)].resultsName + ")");
     }
     Row(what + ": time to the page", build.toHandOffMs, "ms", "under 3 s");
     Row(what + ": peak memory", build.peakMiB, "MiB", "under 300 MB");
@@ -119,15 +119,15 @@ void MeasureOneAnswer(const QByteArray &what, int hostile, ResultsBuild &run, Se
 
 void WriteAnswer(int engine, const QByteArray &bytes)
 {
-    QFile file(ProgramPath(QLatin1String(EngineTable()[size_t(engine)].responseFile.read)));
+    QFile file(ProgramPath(QLatin1String(AnswerReadingTable()[size_t(engine)].answerFile)));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
 }
 
 void RemoveAnswers()
 {
-    for (const EngineRow &row : EngineTable())
-        QFile::remove(ProgramPath(QLatin1String(row.responseFile.read)));
+    for (const AnswerReadingRow &row : AnswerReadingTable())
+        QFile::remove(ProgramPath(QLatin1String(row.answerFile)));
     QFile::remove(PagePath());
 }
 

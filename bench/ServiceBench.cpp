@@ -55,7 +55,7 @@ QByteArray Fetch(quint16 port, const QByteArray &target, int timeoutSec = 120)
 QList<QByteArray> AnyWordTargets(const QByteArray &encodedQuery)
 {
     QList<QByteArray> targets;
-    for (const EngineRow &row : EngineTable()) {
+    for (const EngineRequestRow &row : EngineRequestTable()) {
         const std::optional<QString> url = RequestUrl(row, [](SearchMode m) { return m == SearchMode::Any; }, 0,
                                                       QStringLiteral("h"), QString::fromLatin1(encodedQuery));
         targets << url->mid(QStringLiteral("http://h").size()).toLatin1();

@@ -9,6 +9,8 @@
 #include "base/run/EngineTransfers.h"
 #include "base/engines/HttpRetriever.h"
 #include "base/files/ProgramDir.h"
+#include "base/state/AnswerReadingTable.h"
+#include "base/state/EngineRequestTable.h"
 #include "base/persistence/SettingsStore.h"
 #include "base/run/SearchRun.h"
 #include "base/state/SearchState.h"
@@ -191,7 +193,7 @@ public:
     {
         for (int engine = 0; engine < EngineCount; ++engine)
             SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"),
-                                 QLatin1String(EngineTable()[size_t(engine)].name), engine == 0 ? first : others);
+                                 QLatin1String(EngineRequestTable()[size_t(engine)].name), engine == 0 ? first : others);
     }
 
     bool AllCounted() const { return m_form->State().AllAnswered(); }
@@ -303,7 +305,7 @@ bool RunTransferBench(const QStringList &arguments)
     }
     LoopbackServer markers(false);
     for (int engine = 0; engine < EngineCount; ++engine) {
-        const QByteArray marker(EngineTable()[size_t(engine)].counting.markerWeb);
+        const QByteArray marker(AnswerReadingTable()[size_t(engine)].counting.markerWeb);
         markers.page(kPathStarts[engine], marker.repeated(kCap / marker.size()));
     }
     {

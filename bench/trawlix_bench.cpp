@@ -9,6 +9,8 @@
 #include "bench/EverydayBench.h"
 #include "bench/TransferBench.h"
 #include "base/files/ProgramDir.h"
+#include "base/state/AnswerReadingTable.h"
+#include "base/state/EngineRequestTable.h"
 #include "base/state/SearchState.h"
 #include "base/files/TextFile.h"
 #include "base/core/Yield.h"
@@ -177,7 +179,7 @@ int main(int argc, char *argv[])
     timer.start();
     for (int r = 0; r < rounds; ++r)
         for (int engine = 0; engine < EngineCount; ++engine)
-            plainCount += PlainScan(pages[engine], EngineTable()[engine].counting.markerWeb);
+            plainCount += PlainScan(pages[engine], AnswerReadingTable()[engine].counting.markerWeb);
     const double plainMs = timer.nsecsElapsed() / 1e6 / rounds;
 
     state.LinkCount = 0;
@@ -185,8 +187,8 @@ int main(int argc, char *argv[])
     timer.restart();
     for (int r = 0; r < rounds; ++r)
         for (int engine = 0; engine < EngineCount; ++engine)
-            transfers.CountLinks(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)),
-                            EngineTable()[engine].counting.markerWeb);
+            transfers.CountLinks(ProgramPath(QLatin1String(AnswerReadingTable()[engine].answerFile)),
+                            AnswerReadingTable()[engine].counting.markerWeb);
     const double countMs = timer.nsecsElapsed() / 1e6 / rounds;
     const double stretchMs = LongestStretchNs() / 1e6;
     if (state.LinkCount != plainCount)
@@ -197,8 +199,8 @@ int main(int argc, char *argv[])
         timer.restart();
         for (int r = 0; r < rounds; ++r)
             for (int engine = 0; engine < EngineCount; ++engine)
-                CountMarkers(ProgramPath(QLatin1String(EngineTable()[engine].responseFile.read)),
-                             EngineTable()[engine].counting.markerWeb, [&] { return halted; }, [&] { ++n; },
+                CountMarkers(ProgramPath(QLatin1String(AnswerReadingTable()[engine].answerFile)),
+                             AnswerReadingTable()[engine].counting.markerWeb, [&] { return halted; }, [&] { ++n; },
                              Pacer{[] { Yield(); }, &YieldDueFlag()});
         Row("CountMarkers alone, without the label", timer.nsecsElapsed() / 1e6 / rounds, "ms");
     }
@@ -254,7 +256,7 @@ int main(int argc, char *argv[])
     // Nothing but the extraction marker, in all five pages.
     RemoveAnswers();
     for (int engine = 0; engine < EngineCount; ++engine) {
-        const QByteArray marker(EngineTable()[size_t(engine)].extraction.markerWeb);
+        const QByteArray marker(AnswerReadingTable()[size_t(engine)].extraction.markerWeb);
         WriteAnswer(engine, marker.repeated(cap / marker.size()));
     }
     MeasureRows("hostile: five pages of markers only", results, state, openedAt, clock, "under 10 s");
@@ -285,7 +287,7 @@ int main(int argc, char *argv[])
     // A whole search against the local engine service: five engines, 100 results each.
     QProcess service;
     const QString host = StartService(service, {QStringLiteral("--results"), QStringLiteral("100")});
-    for (const EngineRow &row : EngineTable())
+    for (const EngineRequestRow &row : EngineRequestTable())
         SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"), QLatin1String(row.name), host);
     qint64 lastAnswerAt = 0;
     for (int engine = 0; engine < EngineCount; ++engine)

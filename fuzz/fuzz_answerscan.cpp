@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ExtractionText text(bytes);
     for (int engine = 0; engine < EngineCount; ++engine) {
         for (const Collection collection : {Collection::WebPages, Collection::UsenetArticles}) {
-            ScanAnswerViews(text, EngineTable()[size_t(engine)], [collection] { return collection; },
+            ScanAnswerViews(text, AnswerReadingTable()[size_t(engine)], [collection] { return collection; },
                             [](ResultEntry &entry) {
                                 for (const QByteArray *field : {&entry.Url, &entry.Title, &entry.Score, &entry.Description})
                                     FUZZ_CHECK(field->size() <= ExtractionText::kMaxFieldBytes);

@@ -4,7 +4,7 @@
 #include "base/core/Yield.h"
 #include "base/engines/LinkCounter.h"
 #include "base/files/TextFile.h"
-#include "base/state/EngineTable.h"
+#include "base/state/AnswerReadingTable.h"
 
 #include <QFile>
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
         return 0;
     file.close();
-    for (const EngineRow &row : EngineTable()) {
+    for (const AnswerReadingRow &row : AnswerReadingTable()) {
         for (const char *marker : {row.counting.markerWeb, row.counting.markerUsenet}) {
             if (!marker || !*marker)
                 continue;

@@ -81,7 +81,7 @@ private slots:
         QTest::addColumn<int>("collection");
         for (int engine = 0; engine < EngineCount; ++engine)
             for (int collection : {0, 1})
-                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(EngineTable()[engine].name)).arg(collection)))
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(EngineRequestTable()[engine].name)).arg(collection)))
                     << engine << collection;
     }
     void fixturePagesCountOneLinkPerResult()
@@ -89,8 +89,8 @@ private slots:
         QFETCH(int, engine);
         QFETCH(int, collection);
         ScriptedRun w;
-        const EngineRow &row = EngineTable()[engine];
-        folder->writeProgramFile(row.responseFile.written, AnswerPage(engine, collection == 1, Results(7)));
+        const EngineRequestRow &row = EngineRequestTable()[engine];
+        folder->writeProgramFile(row.answerFile, AnswerPage(engine, collection == 1, Results(7)));
         w.window.collection = collection;
         w.state.SetPending(engine, true);
         w.transfers->OnActivityReport(engine, 0);

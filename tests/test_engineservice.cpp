@@ -40,7 +40,7 @@ QList<Package> Sample()
 QList<ResultEntry> Scan(int engine, bool usenet, const QByteArray &page)
 {
     QList<ResultEntry> taken;
-    ScanAnswerText(ExtractionText(SplitLines(page).join()), EngineTable()[engine],
+    ScanAnswerText(ExtractionText(SplitLines(page).join()), AnswerReadingTable()[engine],
                    [usenet] { return usenet ? Collection::UsenetArticles : Collection::WebPages; },
                    [&](ResultEntry &e) { taken << e; });
     return taken;
@@ -50,7 +50,7 @@ QList<ResultEntry> Scan(int engine, bool usenet, const QByteArray &page)
 // when the client asks the engine nothing for them. `query` is already encoded ("big+red+dog").
 QByteArray Target(int engine, SearchMode mode, bool usenet, const QByteArray &query)
 {
-    const std::optional<QString> url = RequestUrl(EngineTable()[engine], [mode](SearchMode m) { return m == mode; },
+    const std::optional<QString> url = RequestUrl(EngineRequestTable()[engine], [mode](SearchMode m) { return m == mode; },
                                                   usenet ? 1 : 0, QStringLiteral("h"), QString::fromLatin1(query));
     return url ? url->mid(QStringLiteral("http://h").size()).toLatin1() : QByteArray();
 }
@@ -235,7 +235,7 @@ private slots:
         const QList<ResultEntry> results = Scan(engine, usenet, page);
         // Ten or more results, each counted once by the client's count marker.
         QCOMPARE(results.size(), EngineResultCount(engine));
-        const QByteArray marker = usenet ? EngineTable()[engine].counting.markerUsenet : EngineTable()[engine].counting.markerWeb;
+        const QByteArray marker = usenet ? AnswerReadingTable()[engine].counting.markerUsenet : AnswerReadingTable()[engine].counting.markerWeb;
         QCOMPARE(page.toLower().count(marker), qsizetype(results.size()));
         for (const ResultEntry &e : results) {
             QVERIFY(!e.Url.isEmpty());
@@ -247,7 +247,7 @@ private slots:
     {
         QTest::addColumn<int>("engine");
         for (int engine = 0; engine < 5; ++engine)
-            QTest::newRow(EngineTable()[engine].name) << engine;
+            QTest::newRow(EngineRequestTable()[engine].name) << engine;
     }
     void bestMatchesFirst()
     {
@@ -404,7 +404,7 @@ private slots:
         int holding = 0;
         for (int engine = 0; engine < 5; ++engine) {
             const QList<QByteArray> manager = Names(Answer(engine, QStringLiteral("Any"), false, "manager", 1000));
-            QVERIFY2(!manager.contains("pkgledger"), EngineTable()[engine].name);
+            QVERIFY2(!manager.contains("pkgledger"), EngineRequestTable()[engine].name);
             QCOMPARE(Names(Answer(engine, QStringLiteral("Any"), false, "managers", 1000)), manager);
             // "file manager": the file manager before what manages files, wherever the engine holds it.
             const QList<QByteArray> fileManager = Names(Answer(engine, QStringLiteral("Any"), false, "file+manager", 1000));
@@ -442,7 +442,7 @@ private slots:
             for (const char *helper : {"paperview-common", "paperview-pdf-render", "libpaperview-pdf-perl"}) {
                 const qsizetype at = names.indexOf(helper);
                 QVERIFY2(at < 0 || at > program, qPrintable(QStringLiteral("%1: %2 at %3, the program at %4")
-                                                               .arg(QLatin1String(EngineTable()[engine].name), QLatin1String(helper))
+                                                               .arg(QLatin1String(EngineRequestTable()[engine].name), QLatin1String(helper))
                                                                .arg(at).arg(program)));
             }
         }
@@ -785,7 +785,7 @@ private slots:
                 {QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--engines-file"), file});
             QVERIFY2(service.started(), service.firstLine().constData());
             const QByteArray content = ReadFileBytes(file);
-            for (const EngineRow &row : EngineTable())
+            for (const EngineRequestRow &row : EngineRequestTable())
                 QCOMPARE(LocalEngineHostIn(content, QLatin1String(row.name)), service.host());
             QCOMPARE(LocalEngineHostIn(content, QStringLiteral("INFOSEEK")), service.host());
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("local-engines.conf")});

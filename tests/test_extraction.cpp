@@ -14,7 +14,7 @@ namespace {
 QStringList Scan(int engine, int collection, const QByteArray &text)
 {
     QStringList taken;
-    ScanAnswerText(ExtractionText(text), EngineTable()[engine], [collection] { return Collection(collection); },
+    ScanAnswerText(ExtractionText(text), AnswerReadingTable()[engine], [collection] { return Collection(collection); },
                    [&](ResultEntry &e) {
                        taken << QString::fromLatin1(e.Url + '|' + e.Title + '|' + e.Score + '|' + e.Description + '|'
                                                     + e.Engine);
@@ -186,7 +186,7 @@ private slots:
         const QByteArray text = "<dt><a href=\"w\"><strong>W</strong></a><dd>d<br> Web</a> <a href=\"n\">N</a>";
         int collection = 0;
         QStringList taken;
-        ScanAnswerText(ExtractionText(text), EngineTable()[AltaVista], [&] { return Collection(collection); },
+        ScanAnswerText(ExtractionText(text), AnswerReadingTable()[AltaVista], [&] { return Collection(collection); },
                        [&](ResultEntry &e) {
                            taken << QString::fromLatin1(e.Url);
                            collection = 1;

@@ -87,7 +87,7 @@ private slots:
         w.state.SetPending(int(engine), true);
         f.ui.transfers->QueryEngine(engine);
         // The output file is set whether or not anything is sent.
-        QCOMPARE(f.ui.engineHttp[engine]->OutputFile(), ProgramPath(QLatin1String(EngineTable()[engine].responseFile.written)));
+        QCOMPARE(f.ui.engineHttp[engine]->OutputFile(), ProgramPath(QLatin1String(EngineRequestTable()[engine].answerFile)));
         if (target.isEmpty()) {
             QVERIFY(!w.state.Pending(int(engine)));
             QCOMPARE(f.ui.engineStatus[engine]->text(), QStringLiteral("Doesn't support search."));

@@ -155,7 +155,7 @@ enum class Spends { Sanitizing, NestedTags, PageSize, DuplicateWork, Results };
 QByteArray RandomAnswer(int engine, quint32 seed)
 {
     const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffffff; };
-    const QByteArray marker = EngineTable()[size_t(engine)].extraction.markerWeb;
+    const QByteArray marker = AnswerReadingTable()[size_t(engine)].extraction.markerWeb;
     const QByteArray pieces[] = {"<b>", "<i>", "</b>", "<br>", "<p>", "<big>", "&amp;", "&#x202E;", "\xe2\x80\xae",
                                  "<font size=7>", "<a href=", "\"", "\">", "</a>", "%", "<!--", "aaaaaaaa", " ", "w"};
     const auto field = [&](qsizetype most) {
@@ -349,7 +349,7 @@ private slots:
     {
         Window w;
         for (int engine = 0; engine < EngineCount; ++engine)
-            folder->writeProgramFile(EngineTable()[engine].responseFile.written,
+            folder->writeProgramFile(EngineRequestTable()[engine].answerFile,
                                      AnswerPage(engine, false,
                                                 {{"http://e" + QByteArray::number(engine) + "/", "Title", "Words", 80},
                                                  {"http://shared/", "Shared", "Same page", 70}}));
@@ -1192,14 +1192,14 @@ private slots:
             {int(Spends::Results), "results"},
         };
         for (const int hostile : {int(Infoseek), int(AltaVista)}) {
-            const QByteArray engine = EngineTable()[size_t(hostile)].resultsName;
+            const QByteArray engine = AnswerReadingTable()[size_t(hostile)].resultsName;
             for (const auto &[spends, what] : spending)
                 QTest::newRow((engine + ": " + what).constData()) << hostile << spends << int(ResultOrder::AsAnswered);
         }
         for (const int seed : {1, 2, 3})
             QTest::newRow(("random " + QByteArray::number(seed)).constData()) << int(Infoseek) << -seed << int(ResultOrder::AsAnswered);
         for (const int hostile : {int(Infoseek), int(Magellan)}) {
-            const QByteArray engine = EngineTable()[size_t(hostile)].resultsName;
+            const QByteArray engine = AnswerReadingTable()[size_t(hostile)].resultsName;
             for (const auto &[spends, what] : spending)
                 QTest::newRow(("best first, " + engine + ": " + what).constData()) << hostile << spends << int(ResultOrder::BestFirst);
         }
@@ -1219,7 +1219,7 @@ private slots:
             for (int i = 0; i < kOrdinary; ++i)
                 results << AnswerResult{OrdinaryUrl(engine, i), "Title " + QByteArray::number(i),
                                         QByteArray("Some <b>words</b> of a description. ").repeated(6), 50};
-            folder->writeProgramFile(EngineTable()[size_t(engine)].responseFile.read,
+            folder->writeProgramFile(AnswerReadingTable()[size_t(engine)].answerFile,
                                      engine != hostile ? AnswerPage(engine, false, results)
                                      : spends < 0      ? RandomAnswer(engine, quint32(-spends))
                                                        : SpendingAnswer(engine, Spends(spends)));
@@ -1232,7 +1232,7 @@ private slots:
         QVERIFY(page.size() <= ResultsPage::kMaxPageBytes);
         qsizetype last = -1;
         for (const int engine : kResultsOrder) {
-            const QByteArray name = EngineTable()[size_t(engine)].resultsName;
+            const QByteArray name = AnswerReadingTable()[size_t(engine)].resultsName;
             if (bestFirst)
                 last = -1;
             if (engine == hostile) {

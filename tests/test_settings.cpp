@@ -221,14 +221,14 @@ private slots:
         }
         const auto serviceAt = [&](int port) {
             QByteArray lines;
-            for (const EngineRow &row : EngineTable())
+            for (const EngineRequestRow &row : EngineRequestTable())
                 lines += QByteArray(row.name) + "=127.0.0.1:" + QByteArray::number(port) + '\n';
             folder->write(QStringLiteral("local-engines.conf"), lines);
         };
         const auto verifyHosts = [&](const QString &local) {
             for (int engine = 0; engine < EngineCount; ++engine) {
                 const QString expected = engine == Excite && !ownExcite.isEmpty() ? ownExcite
-                    : local.isEmpty() ? QLatin1String(EngineTable()[size_t(engine)].defaultHost)
+                    : local.isEmpty() ? QLatin1String(EngineRequestTable()[size_t(engine)].defaultHost)
                                       : local;
                 QCOMPARE(EngineHost(engine), expected);
             }
@@ -285,7 +285,7 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             QFile local(folders[i].filePath(QStringLiteral("local-engines.conf")));
             QVERIFY(local.open(QIODevice::WriteOnly));
-            for (const EngineRow &row : EngineTable())
+            for (const EngineRequestRow &row : EngineRequestTable())
                 local.write(QByteArray(row.name) + "=127.0.0.1:" + QByteArray::number(4720 + i) + '\n');
             local.close();
             runs << std::make_shared<ProbeProcess>(QStringLiteral(TRAWLIX_PROBE_BINARY),

@@ -80,7 +80,7 @@ private:
     std::unique_ptr<Ui::Form1> ui;
     SearchRun *m_run = nullptr;
 
-    // The engine controls in EngineTable order.
+    // The engine controls in the engines' order (EngineIndex).
     std::array<QCheckBox *, EngineCount> m_engineCheck{};
     std::array<QLabel *, EngineCount> m_engineTitle{};
     std::array<QLabel *, EngineCount> m_engineStatus{};

@@ -24,7 +24,7 @@ namespace {
 QString Ask(QNetworkAccessManager &network, int engine)
 {
     const auto url = RequestUrl(
-        EngineTable()[size_t(engine)], [](SearchMode mode) { return mode == SearchMode::Any; }, 0,
+        EngineRequestTable()[size_t(engine)], [](SearchMode mode) { return mode == SearchMode::Any; }, 0,
         EngineHost(engine), QStringLiteral("probe"));
     if (!url)
         return QStringLiteral("no request");
@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
         const QString argument = line.section(QLatin1Char(' '), 1);
         for (int engine = 0; engine < EngineCount && (command == QLatin1String("hosts") || command == QLatin1String("ask"));
              ++engine) {
-            const QString name = QLatin1String(EngineTable()[size_t(engine)].name);
+            const QString name = QLatin1String(EngineRequestTable()[size_t(engine)].name);
             if (command == QLatin1String("hosts"))
                 out << name << '=' << EngineHost(engine) << '\n';
             else

@@ -83,7 +83,7 @@ void PointEnginesAt(const QString &host, std::initializer_list<int> engines)
 {
     for (int engine : engines)
         SettingsStore::Write(QStringLiteral("Trawlix"), QStringLiteral("Engines"),
-                             QLatin1String(EngineTable()[size_t(engine)].name), host);
+                             QLatin1String(EngineRequestTable()[size_t(engine)].name), host);
 }
 
 void AlsoOnReset(std::function<void()> reset) { g_resets.append(std::move(reset)); }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "base/run/MessageBoxes.h"
-#include "base/state/EngineTable.h"
+#include "base/state/AnswerReadingTable.h"
+#include "base/state/EngineRequestTable.h"
 
 #include "AnswerPages.h"
 

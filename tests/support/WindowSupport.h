@@ -50,7 +50,7 @@ struct Controls {
     QPushButton *Command1, *cmdSaveSettings, *cmdRestore;
     QAction *mnuExit, *mnuAbout;
     QTimer *tmrTime, *Timer1;
-    // The same by engine, in EngineTable order.
+    // The same by engine, in the engines' order (EngineIndex).
     std::array<QCheckBox *, EngineCount> engineCheck;
     std::array<QLabel *, EngineCount> engineStatus;
     std::array<HttpRetriever *, EngineCount> engineHttp;

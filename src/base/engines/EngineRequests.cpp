@@ -20,7 +20,7 @@ QString EngineHost(int engine) { return EngineHost(engine, SettingsStore::ReadSe
 
 QString EngineHost(int engine, const SettingsStore::Values &ownHosts)
 {
-    const EngineRow &row = EngineTable()[size_t(engine)];
+    const EngineRequestRow &row = EngineRequestTable()[size_t(engine)];
     const QString name = QLatin1String(row.name);
     // A host of the user's own wins; an empty one counts as none.
     QString own = SettingsStore::Find(ownHosts, name).value_or(QString()).trimmed();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/persistence/SettingsStore.h"
-#include "base/state/EngineTable.h"
+#include "base/state/EngineRequestTable.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ QString MarkedQuery(const QString &encodedQuery);
 // The engine's request for the first of its combinations that holds (`modeSelected(mode)` and the collection),
 // as "http://" + host + the table's text; nothing when the engine has no request for it.
 template <typename ModeSelected>
-std::optional<QString> RequestUrl(const EngineRow &row, ModeSelected modeSelected, int collectionIndex,
+std::optional<QString> RequestUrl(const EngineRequestRow &row, ModeSelected modeSelected, int collectionIndex,
                                   const QString &host, const QString &encodedQuery)
 {
     for (const RequestRow &request : row.requests.rows) {

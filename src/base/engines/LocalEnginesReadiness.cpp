@@ -2,7 +2,7 @@
 
 #include "base/files/ProgramDir.h"
 #include "base/files/RegularFile.h"
-#include "base/state/EngineTable.h"
+#include "base/state/EngineRequestTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +50,7 @@ bool SearchWaitsForLocalEngines(const SettingsStore::Values &ownHosts, const std
 {
     bool needsLocal = false;
     for (int engine = 0; engine < EngineCount; ++engine) {
-        const QString name = QLatin1String(EngineTable()[size_t(engine)].name);
+        const QString name = QLatin1String(EngineRequestTable()[size_t(engine)].name);
         // As EngineHost counts them: an empty host of the user's own is none.
         if (selected(engine) && SettingsStore::Find(ownHosts, name).value_or(QString()).trimmed().isEmpty())
             needsLocal = true;

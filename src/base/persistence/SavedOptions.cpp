@@ -1,6 +1,7 @@
 #include "base/persistence/SavedOptions.h"
 
 #include "base/persistence/SettingsStore.h"
+#include "base/state/EngineRequestTable.h"
 #include "base/text/NumberText.h"
 
 namespace {
@@ -30,7 +31,7 @@ SavedOptions LoadSavedOptions(const std::function<void()> &pace)
     options.timeLimit = read(QStringLiteral("TimeLimit"), QStringLiteral("45"));
     for (int engine = 0; engine < EngineCount; ++engine)
         options.engines[size_t(engine)] =
-            CheckState(read(QLatin1String(EngineTable()[size_t(engine)].settingsKey.read), QStringLiteral("1")));
+            CheckState(read(QLatin1String(EngineRequestTable()[size_t(engine)].selectedKey.read), QStringLiteral("1")));
     const std::optional<int> collection = ConvertToInt16(read(QStringLiteral("Collection"), QStringLiteral("0")));
     if (collection && (*collection == 0 || *collection == 1))
         options.collection = collection;
@@ -48,7 +49,7 @@ bool SaveOptions(bool autoMinimize, const QString &timeLimit, const std::array<b
         {QStringLiteral("TimeLimit"), timeLimit},
     };
     for (int engine = 0; engine < EngineCount; ++engine)
-        values.append({QLatin1String(EngineTable()[size_t(engine)].settingsKey.written),
+        values.append({QLatin1String(EngineRequestTable()[size_t(engine)].selectedKey.saved),
                        CheckText(engines[size_t(engine)])});
     values.append({QStringLiteral("Collection"), QString::number(collection)});
     values.append({QStringLiteral("ResultOrder"), QString::number(resultOrder)});

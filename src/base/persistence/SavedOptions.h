@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/state/EngineTable.h"
+#include "base/state/EngineIndex.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "base/results/ExtractionRules.h"
 #include "base/text/CaselessMatch.h"
 
-void ScanAnswerViews(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
+void ScanAnswerViews(const ExtractionText &text, const AnswerReadingRow &row, const std::function<Collection()> &collection,
                      const std::function<bool(ResultEntry &)> &take)
 {
     qsizetype from = 0;
@@ -23,7 +23,7 @@ void ScanAnswerViews(const ExtractionText &text, const EngineRow &row, const std
     }
 }
 
-void ScanAnswerText(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
+void ScanAnswerText(const ExtractionText &text, const AnswerReadingRow &row, const std::function<Collection()> &collection,
                     const std::function<void(ResultEntry &)> &take)
 {
     ScanAnswerViews(text, row, collection, [&](ResultEntry &views) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "base/state/EngineTable.h"
+#include "base/state/AnswerReadingTable.h"
+#include "base/state/SearchChoices.h"
 #include "base/results/ExtractionText.h"
 #include "base/results/ResultEntry.h"
 
@@ -13,9 +14,9 @@
 //
 // The entry's fields are views into `text`, valid only while `take` runs; the scan stops when `take` returns
 // false.
-void ScanAnswerViews(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
+void ScanAnswerViews(const ExtractionText &text, const AnswerReadingRow &row, const std::function<Collection()> &collection,
                      const std::function<bool(ResultEntry &)> &take);
 
 // The same scan with fields of their own, for callers that keep the entries.
-void ScanAnswerText(const ExtractionText &text, const EngineRow &row, const std::function<Collection()> &collection,
+void ScanAnswerText(const ExtractionText &text, const AnswerReadingRow &row, const std::function<Collection()> &collection,
                     const std::function<void(ResultEntry &)> &take);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "base/state/EngineTable.h"
+#include "base/state/AnswerReadingTable.h"
+#include "base/state/SearchChoices.h"
 #include "base/results/ExtractionText.h"
 #include "base/results/ResultEntry.h"
 

@@ -7,13 +7,14 @@
 #include "base/engines/HttpRetriever.h"
 #include "base/engines/LinkCounter.h"
 #include "base/files/ProgramDir.h"
+#include "base/state/AnswerReadingTable.h"
 
 namespace {
 const char *const kPhaseTexts[] = {"Connecting...",    "Looking up host...", "Host found...",
                                    "Sending query...", "Reading...",         "Finished."};
 } // namespace
 
-QString RetrieverName(int engine) { return QLatin1String("http") + QLatin1String(EngineTable()[size_t(engine)].name); }
+QString RetrieverName(int engine) { return QLatin1String("http") + QLatin1String(EngineRequestTable()[size_t(engine)].name); }
 
 EngineTransfers::EngineTransfers(SearchState &searchState, const SearchOptions &options, SearchDisplay &display,
                                  QObject *parent)
@@ -35,12 +36,12 @@ EngineTransfers::~EngineTransfers() = default;
 
 void EngineTransfers::QueryEngine(int engine)
 {
-    const EngineRow &row = EngineTable()[size_t(engine)];
+    const EngineRequestRow &row = EngineRequestTable()[size_t(engine)];
     HttpRetriever *http = Retriever(engine);
     // Whatever this request leaves is read with its own charset, never with the one of an earlier answer.
     SetDeclaredCharset(engine, QByteArray());
     // The output file comes first, also when nothing is sent afterwards.
-    http->SetOutputFile(ProgramPath(QLatin1String(row.responseFile.written)));
+    http->SetOutputFile(ProgramPath(QLatin1String(row.answerFile)));
     const std::optional<QString> url = RequestUrl(
         row, [this](SearchMode mode) { return m_options.ModeSelected(mode); }, m_options.CollectionIndex(),
         m_ownHosts ? EngineHost(engine, *m_ownHosts) : EngineHost(engine), state.EncodedQuery);
@@ -90,7 +91,7 @@ void EngineTransfers::OnActivityReport(int engine, int flag)
 {
     if (state.SearchHalted || flag != 0)
         return;
-    const EngineRow &row = EngineTable()[size_t(engine)];
+    const AnswerReadingRow &row = AnswerReadingTable()[size_t(engine)];
     // The charset its answer came in goes with the answer to the results build.
     SetDeclaredCharset(engine, Retriever(engine)->Failed() ? QByteArray() : Retriever(engine)->DeclaredCharset());
     // A failed engine has answered with nothing: it no longer holds the search, and it has no page to count.
@@ -105,7 +106,7 @@ void EngineTransfers::OnActivityReport(int engine, int flag)
     // The collection is read now: a change during the search counts with the markers of the new one.
     const bool usenet = m_options.CollectionIndex() == int(Collection::UsenetArticles);
     const QByteArray marker(usenet ? row.counting.markerUsenet : row.counting.markerWeb);
-    const QString path = ProgramPath(QLatin1String(row.responseFile.read));
+    const QString path = ProgramPath(QLatin1String(row.answerFile));
     if (!row.counting.yieldBeforeMarker)
         Yield();
     if (m_abandoned)

@@ -2,7 +2,7 @@
 
 #include "base/persistence/SettingsStore.h"
 #include "base/run/SearchWindow.h"
-#include "base/state/EngineTable.h"
+#include "base/state/EngineIndex.h"
 #include "base/state/SearchState.h"
 
 #include <QObject>

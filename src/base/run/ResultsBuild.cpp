@@ -9,6 +9,7 @@
 #include "base/results/AnswerScan.h"
 #include "base/results/ResultOrder.h"
 #include "base/results/ResultsPage.h"
+#include "base/state/AnswerReadingTable.h"
 
 #include <QDir>
 #include <QPointer>
@@ -75,15 +76,15 @@ void ResultsBuild::WriteAsAnswered(ResultsPage &page, const std::function<bool()
 {
     std::vector<int> answers;
     for (int engine : kResultsOrder) {
-        if (FileExists(ProgramPath(QLatin1String(EngineTable()[size_t(engine)].responseFile.read))))
+        if (FileExists(ProgramPath(QLatin1String(AnswerReadingTable()[size_t(engine)].answerFile))))
             answers.push_back(engine);
     }
     for (size_t i = 0; i < answers.size(); ++i) {
         if (!goOn())
             break;
         const int engine = answers[i];
-        const EngineRow &row = EngineTable()[size_t(engine)];
-        const QString path = ProgramPath(QLatin1String(row.responseFile.read));
+        const AnswerReadingRow &row = AnswerReadingTable()[size_t(engine)];
+        const QString path = ProgramPath(QLatin1String(row.answerFile));
         const ExtractionText text(ReadWholeFile(path, kMaxAnswerBytes, [] { Yield(); }));
         // Fields are written in UTF-8, decoded from the charset the answer came in.
         page.BeginAnswer(ResolveCharset(m_declaredCharset(engine), text.bytes(), [] { Yield(); }),
@@ -118,7 +119,7 @@ void ResultsBuild::WriteBestFirst(ResultsPage &page, const std::function<bool()>
     page.SplitShares(shares);
     const auto useShare = [&](qsizetype answer) {
         page.UseShare(shareOf[answer], answers.charsets[answer],
-                      EngineTable()[size_t(kResultsOrder[size_t(answer)])].resultsName);
+                      AnswerReadingTable()[size_t(kResultsOrder[size_t(answer)])].resultsName);
     };
     for (const OrderedResult &result : BestFirst(answers.results, [] { Yield(); })) {
         if (!goOn())
@@ -145,8 +146,8 @@ ResultsBuild::KeptAnswers ResultsBuild::ReadAnswers(const std::function<bool()> 
 {
     KeptAnswers answers;
     for (int engine : kResultsOrder) {
-        const EngineRow &row = EngineTable()[size_t(engine)];
-        const QString path = ProgramPath(QLatin1String(row.responseFile.read));
+        const AnswerReadingRow &row = AnswerReadingTable()[size_t(engine)];
+        const QString path = ProgramPath(QLatin1String(row.answerFile));
         KeptResults kept;
         answers.charsets.append(QByteArray());
         if (goOn() && FileExists(path)) {

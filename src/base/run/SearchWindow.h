@@ -1,7 +1,8 @@
 #pragma once
 
 #include "base/run/MessageBoxes.h"
-#include "base/state/EngineTable.h"
+#include "base/state/EngineIndex.h"
+#include "base/state/SearchChoices.h"
 
 #include <QList>
 #include <QString>

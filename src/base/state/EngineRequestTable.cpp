@@ -1,9 +1,8 @@
-#include "base/state/EngineTable.h"
+#include "base/state/EngineRequestTable.h"
 
 namespace {
 using M = SearchMode;
 using C = Collection;
-using R = ExtractionRuleId;
 
 // The text before and after the query in one request.
 struct Around {
@@ -29,14 +28,13 @@ QList<RequestRow> SixRows(const SixRequests &r)
     };
 }
 
-std::array<EngineRow, EngineCount> MakeTable()
+std::array<EngineRequestRow, EngineCount> MakeTable()
 {
     return {{
         {
             .name = "AltaVista",
-            .responseFile = {.written = "\\Queries\\AltaVista.htm", .read = "\\Queries\\AltaVista.htm"},
-            .settingsKey = {.written = "AltaVista", .read = "AltaVista"},
-            .resultsName = "Alta Vista",
+            .selectedKey = {.saved = "AltaVista", .read = "AltaVista"},
+            .defaultHost = "altavista.digital.com",
             .requests = {.rows = SixRows({.anyWeb = {"/cgi-bin/query?pg=q&what=web&fmt=.&q=", ""},
                                           .allWeb = {"/cgi-bin/query?pg=aq&what=web&fmt=.&q=", "&r=&d0&d1="},
                                           .exactWeb = {"/cgi-bin/query?pg=aq&what=web&fmt=.&q=%22", "%22&r=&d0&d1="},
@@ -45,16 +43,12 @@ std::array<EngineRow, EngineCount> MakeTable()
                                           .exactNews = {"/cgi-bin/query?pg=aq&what=news&fmt=.&q=%22",
                                                         "%22&r=&d0&d1="},
                                           .allMarked = false})},
-            .counting = {.markerWeb = "<dt><a href", .markerUsenet = "mailto:", .yieldBeforeMarker = true},
-            .extraction = {.markerWeb = "<dt><a href=\"", .markerUsenet = "b</a> <a href=\"",
-                           .ruleWeb = R::AltaVistaWeb, .ruleUsenet = R::AltaVistaUsenet},
-            .defaultHost = "altavista.digital.com",
+            .answerFile = "\\Queries\\AltaVista.htm",
         },
         {
             .name = "Excite",
-            .responseFile = {.written = "\\Queries\\Excite.htm", .read = "\\Queries\\Excite.htm"},
-            .settingsKey = {.written = "Excite", .read = "Excite"},
-            .resultsName = "Excite",
+            .selectedKey = {.saved = "Excite", .read = "Excite"},
+            .defaultHost = "www.excite.com",
             .requests = {.rows = SixRows({.anyWeb = {"/search.gw?search=", "&collection=web&display=html2%2Clb"},
                                           .allWeb = {"/search.gw?search=%2B",
                                                      "&collection=web&showqbe=1&display=html2%2Clb"},
@@ -66,17 +60,14 @@ std::array<EngineRow, EngineCount> MakeTable()
                                           .exactNews = {"/search.gw?search=%22",
                                                         "%22&collection=news&showqbe=1&display=html2%2Clb"},
                                           .allMarked = true})},
-            .counting = {.markerWeb = "<dt>", .markerUsenet = "<dt>", .yieldBeforeMarker = true},
-            .extraction = {.markerWeb = "<dt><font color=#ff0000><b>", .markerUsenet = "<dt><font color=#ff0000><b>",
-                           .ruleWeb = R::Excite, .ruleUsenet = R::Excite},
-            .defaultHost = "www.excite.com",
+            .answerFile = "\\Queries\\Excite.htm",
         },
-        // The Infoseek page is written as InfoSeek.htm and read as Infoseek.htm; the path routine makes them one.
+        // The Infoseek option is saved as "Infoseek" and read as "InfoSeek", and its page written as InfoSeek.htm
+        // (the readers read Infoseek.htm); keys and paths are matched without regard to case, which makes each one.
         {
             .name = "Infoseek",
-            .responseFile = {.written = "\\Queries\\InfoSeek.htm", .read = "\\Queries\\Infoseek.htm"},
-            .settingsKey = {.written = "Infoseek", .read = "InfoSeek"},
-            .resultsName = "Infoseek",
+            .selectedKey = {.saved = "Infoseek", .read = "InfoSeek"},
+            .defaultHost = "guide.infoseek.com",
             .requests = {.rows = SixRows({.anyWeb = {"/Titles?qt=", "&col=WW&sv=IS&lk=noframes"},
                                           .allWeb = {"/Titles?qt=%2B", "&col=WW&sv=IS&lk=noframes"},
                                           .exactWeb = {"/Titles?qt=%22", "%22&col=WW&sv=IS&lk=noframes"},
@@ -84,48 +75,35 @@ std::array<EngineRow, EngineCount> MakeTable()
                                           .allNews = {"/Titles?qt=%2B", "&col=NN&sv=IS&lk=noframes"},
                                           .exactNews = {"/Titles?qt=%22", "%22&col=NN&sv=IS&lk=noframes"},
                                           .allMarked = true})},
-            .counting = {.markerWeb = "</a></b> &nbsp; <br>", .markerUsenet = "\"article\"",
-                         .yieldBeforeMarker = false},
-            .extraction = {.markerWeb = "<b><a href=", .markerUsenet = "<b><a href=", .ruleWeb = R::Infoseek,
-                           .ruleUsenet = R::Infoseek},
-            .defaultHost = "guide.infoseek.com",
+            .answerFile = "\\Queries\\InfoSeek.htm",
         },
         {
             .name = "Lycos",
-            .responseFile = {.written = "\\Queries\\Lycos.htm", .read = "\\Queries\\Lycos.htm"},
-            .settingsKey = {.written = "Lycos", .read = "Lycos"},
-            .resultsName = "Lycos",
+            .selectedKey = {.saved = "Lycos", .read = "Lycos"},
+            .defaultHost = "www.lycos.com",
             .requests = {.rows = {{.mode = M::Any, .collection = C::WebPages, .before = "/cgi-bin/pursuit?query="},
                                   {.mode = M::All, .collection = C::WebPages, .before = "/cgi-bin/pursuit?query=",
                                    .after = "&matchmode=and&minscore=.5&maxhits=10&terse=standard"}},
                          .unsupportedWithoutRequest = true},
-            .counting = {.markerWeb = "<dt>", .markerUsenet = "<dt>", .yieldBeforeMarker = false},
-            .extraction = {.markerWeb = ") <a href=\"", .markerUsenet = ") <a href=\"", .ruleWeb = R::Lycos,
-                           .ruleUsenet = R::Lycos},
-            .defaultHost = "www.lycos.com",
+            .answerFile = "\\Queries\\Lycos.htm",
         },
         {
             .name = "Magellan",
-            .responseFile = {.written = "\\Queries\\Magellan.htm", .read = "\\Queries\\Magellan.htm"},
-            .settingsKey = {.written = "Magellan", .read = "Magellan"},
-            .resultsName = "Magellan",
+            .selectedKey = {.saved = "Magellan", .read = "Magellan"},
+            .defaultHost = "searcher.mckinley.com",
             .requests = {.rows = {{.mode = M::Any, .collection = C::WebPages, .before = "/searcher.cgi?query=",
                                    .after = "&onlyrr=0&q.x=39&q.y=15"},
                                   {.mode = M::All, .collection = C::WebPages, .before = "/searcher.cgi?query=",
                                    .after = "&onlyrr=0&q.x=39&q.y=15"}},
                          .unsupportedWithoutRequest = true},
-            .counting = {.markerWeb = "\" border=0><a href=\"", .markerUsenet = "\" border=0><a href=\"",
-                         .yieldBeforeMarker = true},
-            .extraction = {.markerWeb = "border=0><a href=\"", .markerUsenet = "border=0><a href=\"",
-                           .ruleWeb = R::Magellan, .ruleUsenet = R::Magellan},
-            .defaultHost = "searcher.mckinley.com",
+            .answerFile = "\\Queries\\Magellan.htm",
         },
     }};
 }
 } // namespace
 
-const std::array<EngineRow, EngineCount> &EngineTable()
+const std::array<EngineRequestRow, EngineCount> &EngineRequestTable()
 {
-    static const std::array<EngineRow, EngineCount> table = MakeTable();
+    static const std::array<EngineRequestRow, EngineCount> table = MakeTable();
     return table;
 }
