@@ -7,6 +7,7 @@
 #include "EngineResponder.h"
 #include "EngineSearch.h"
 #include "EngineSettings.h"
+#include "IndexKeeper.h"
 #include "IndexProgress.h"
 #include "WordForms.h"
 #include "base/engines/EngineRequests.h"
@@ -678,6 +679,38 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(QDir(CatalogueFolder(root.filePath(QStringLiteral("index")), catalogue))
                                           .entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1, 60000);
         }
+    }
+
+    // The index of an older catalogue answers until the new one is ready, also once the finished indexing has
+    // removed it from disk: it is indexed anew only after every handle the answers need is open.
+    void theOlderIndexIsHeldOpenBeforeItIsReplaced()
+    {
+        QTemporaryDir root;
+        const QString catalogue = root.filePath(QStringLiteral("catalogue.txt"));
+        const QByteArray text = ReadFileBytes(SamplePath());
+        QVERIFY(WriteFileBytes(catalogue, text));
+        QString error;
+        const std::optional<IndexInfo> older = EnsureIndex(root.path(), catalogue, [](const QByteArray &) {}, &error);
+        QVERIFY2(older, qPrintable(error));
+        QVERIFY(WriteFileBytes(catalogue, text + "\nPackage: okapi-tool\nDescription: an okapi helper\n"));
+
+        IndexKeeper keeper(root.path(), catalogue, [](const QByteArray &) {});
+        const std::optional<IndexInfo> found = keeper.Start(&error);
+        QVERIFY2(found, qPrintable(error));
+        QCOMPARE(found->path, older->path);
+        QVERIFY(!keeper.Busy()); // nothing is indexed before the older index is open
+        EngineResponder responder(found->path, 10, 2);
+        QVERIFY(QDir(found->path).removeRecursively()); // as the finished indexing does
+        const QByteArray dogs = "/Titles?qt=dog&col=WW";
+        QVERIFY(responder.Respond("GET", dogs).body.contains("dog-walker - "));
+
+        std::optional<IndexInfo> ready;
+        connect(&keeper, &IndexKeeper::IndexReady, this, [&ready](const IndexInfo &index) { ready = index; });
+        keeper.KeepInStep(0);
+        QTRY_VERIFY_WITH_TIMEOUT(ready.has_value(), 600000);
+        QVERIFY(responder.Respond("GET", dogs).body.contains("dog-walker - ")); // still the older one, held open
+        responder.UseIndex(ready->path);
+        QVERIFY(responder.Respond("GET", "/cgi-bin/pursuit?query=okapi").body.contains("okapi-tool - "));
     }
 
     void everyQueryIsAnswered()

@@ -57,9 +57,9 @@ std::shared_ptr<EngineResponder::Pool> EngineResponder::OpenPool(const QString &
         pool->handles.push_back(std::make_unique<Xapian::Database>(QFile::encodeName(indexPath).toStdString()));
         pool->free.push_back(pool->handles.back().get());
     }
-    pool->values = std::async(std::launch::async, [path = QFile::encodeName(indexPath).toStdString()] {
-                       return RankingValues(Xapian::Database(path));
-                   }).share();
+    // Its handle is opened here, with the others: once this returns, the index may go from disk.
+    auto rankingHandle = std::make_shared<Xapian::Database>(QFile::encodeName(indexPath).toStdString());
+    pool->values = std::async(std::launch::async, [rankingHandle] { return RankingValues(*rankingHandle); }).share();
     return pool;
 }
 

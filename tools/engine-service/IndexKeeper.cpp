@@ -20,8 +20,8 @@ std::optional<IndexInfo> IndexKeeper::Start(QString *error)
         index = NewestIndex(m_root, m_catalogueFile);
         if (index) {
             m_served = index->name;
+            m_olderAtStart = true;
             m_say("The catalogue changed: answering from the index of its older state while it is indexed anew.");
-            Rebuild();
             return index;
         }
         index = EnsureIndex(m_root, m_catalogueFile, m_say, error, &m_cancel);
@@ -31,8 +31,13 @@ std::optional<IndexInfo> IndexKeeper::Start(QString *error)
     return index;
 }
 
-void IndexKeeper::WatchEvery(int seconds)
+void IndexKeeper::KeepInStep(int seconds)
 {
+    // A finished indexing removes the older index, so it starts only now that the older one is held open.
+    if (m_olderAtStart) {
+        m_olderAtStart = false;
+        Rebuild();
+    }
     if (seconds > 0)
         m_watch.start(seconds * 1000);
     else

@@ -161,7 +161,7 @@ int main(int argc, char *argv[])
                 + QByteArray::fromStdString(e.get_description()) + " (still answering from the older index)");
         }
     });
-    keeper.WatchEvery(recheckSeconds);
+    keeper.KeepInStep(recheckSeconds);
     auto server = std::make_unique<ServiceDaemon>(
         [&responder](const QByteArray &method, const QByteArray &target) { return responder->Respond(method, target); },
         ServiceDaemon::Limits{threads, qMin(ConnectionLimit(), unsigned(connectionCount)), unsigned(idleSeconds),
