@@ -1,35 +1,28 @@
-// The merged results page, the progress window and the hand-off.
-#include "support/WindowSupport.h"
+// The merged results page: its bytes, the build over the answers and the hand-off, on a window without widgets.
+#include "support/ScriptedWindow.h"
+#include "support/TestSupport.h"
 
 #include "AnswerPages.h"
-#include "gui/OpenDocument.h"
-#include "base/results/ResultsPage.h"
-#include "base/run/ResultCount.h"
-#include "base/core/Yield.h"
-
 #include "PagePlacement.h"
+#include "ResultsPageFixture.h"
+#include "base/core/Yield.h"
 #include "base/engines/HttpRetriever.h"
-#include "support/TestHttpServer.h"
 #include "base/results/AnswerCharset.h"
 #include "base/results/AnswerShares.h"
 #include "base/results/ExtractionText.h"
 #include "base/results/FieldSanitizer.h"
 #include "base/results/PageText.h"
 #include "base/results/ResultOrder.h"
+#include "base/results/ResultsPage.h"
+#include "base/run/ResultCount.h"
+#include "support/TestHttpServer.h"
 
-#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -70,40 +63,6 @@ QByteArray Block(int n, const QByteArray &url, const QByteArray &title, const QB
 }
 
 const QByteArray kClosing = "</td>\r\n</tr>\r\n</table>\r\n";
-
-// A fake xdg-open, alone on PATH while it lives (none at all for an empty script): it notes the document it was
-// given, then runs `script`. The recording opener of the window tests is set aside meanwhile.
-class FakeOpener {
-public:
-    explicit FakeOpener(const QByteArray &script)
-        : m_path(qgetenv("PATH")), m_recorder(SetDocumentOpener({}))
-    {
-        if (!script.isEmpty()) {
-            QFile file(m_dir.filePath(QStringLiteral("xdg-open")));
-            const QByteArray body = "#!/bin/sh\nprintf '%s' \"$1\" > \"" + QFile::encodeName(m_dir.filePath(QStringLiteral("given")))
-                + "\"\n" + script + "\n";
-            if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
-                qFatal("the fake opener could not be written");
-            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        qputenv("PATH", QFile::encodeName(m_dir.path()));
-    }
-    ~FakeOpener()
-    {
-        qputenv("PATH", m_path);
-        SetDocumentOpener(std::move(m_recorder));
-    }
-    QString given() const
-    {
-        QFile file(m_dir.filePath(QStringLiteral("given")));
-        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_path;
-    std::function<bool(const QString &)> m_recorder;
-};
 
 // A limit on the size of every file this process writes, as a full disk would set it; writes beyond it fail.
 class FileSizeLimit {
@@ -208,6 +167,12 @@ QByteArray SpendingAnswer(int engine, Spends what)
     return page;
 }
 
+// The build opened the progress window and closed it again, as the hand-off and a failure both do.
+bool ProgressOpenedAndClosed(const ScriptedWindow &window)
+{
+    return window.progressOpened > 0 && window.progressClosed == window.progressOpened;
+}
+
 QByteArray OrdinaryUrl(int engine, int i)
 {
     return "http://e" + QByteArray::number(engine) + ".example/r" + QByteArray::number(i) + "/";
@@ -216,7 +181,7 @@ QByteArray OrdinaryUrl(int engine, int i)
 
 class TestResultsPage : public ProgramTest {
     Q_OBJECT
-    QString PagePath() const { return folder->path(QStringLiteral("Queries/result.htm")); }
+    QString PagePath() const { return ResultsPageIn(*folder); }
     QByteArray Page() const { return folder->read(QStringLiteral("Queries/result.htm")); }
 
 private slots:
@@ -347,7 +312,7 @@ private slots:
     // The build over answer pages of all five engines, compared byte for byte.
     void buildFromAllEngines()
     {
-        Window w;
+        ScriptedRun w;
         for (int engine = 0; engine < EngineCount; ++engine)
             folder->writeProgramFile(EngineRequestTable()[engine].answerFile,
                                      AnswerPage(engine, false,
@@ -355,7 +320,7 @@ private slots:
                                                  {"http://shared/", "Shared", "Same page", 70}}));
         w.state.LinkCount = 10;
         w.state.SearchText = QStringLiteral("red  dog ");
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         const QByteArray expected = Opening(10, "red  dog ")
             + Block(1, "http://e2/", "Title", "Words", "80", "Infoseek")
             + Block(2, "http://shared/", "Shared", "Same page", "70", "Infoseek")
@@ -364,23 +329,23 @@ private slots:
             + Block(7, "http://e3/", "Title", "Words", "100%", "Lycos")
             + Block(9, "http://e4/", "Title", "Words", "100", "Magellan");
         QCOMPARE(Page(), expected);
-        QCOMPARE(OpenedDocuments(), QStringList{PagePath()});
+        QCOMPARE(w.window.opened, QStringList{PagePath()});
         // The hand-off reset the window.
-        QVERIFY(w.ui.cmdFind->isEnabled());
-        QVERIFY(!w.ui.cmdStop->isEnabled());
-        QVERIFY(!w.ui.frmParse());
+        QVERIFY(w.window.findEnabled);
+        QVERIFY(!w.window.stopEnabled);
+        QVERIFY(ProgressOpenedAndClosed(w.window));
     }
 
     // A page the desktop could not hand to a browser is reported with its path, and the window still resets.
     void aHandOffThatFailsIsReported()
     {
-        Window w;
+        ScriptedRun w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
         w.state.LinkCount = 1;
-        FailOpeningDocuments();
+        w.window.openSucceeds = false;
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.results->BuildResults();
-        QCOMPARE(OpenedDocuments(), QStringList{PagePath()});
+        w.results->BuildResults();
+        QCOMPARE(w.window.opened, QStringList{PagePath()});
         const QList<BoxRequest> boxes = MessageBoxTesting::ShownBoxes();
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes.first().text.contains(QStringLiteral("could not be opened"))
@@ -388,58 +353,8 @@ private slots:
                  qPrintable(boxes.first().text));
         QCOMPARE(boxes.first().icon, BoxIcon::Exclamation);
         QVERIFY(folder->exists(QStringLiteral("Queries/result.htm"))); // the page stays for the user to open
-        QVERIFY(w.ui.cmdFind->isEnabled());
-        QVERIFY(!w.ui.frmParse());
-    }
-
-    // The desktop's opener as the program runs it: its exit status is its answer, and an opener that is still
-    // running at the bound has a browser showing the page (xdg-open waits for a browser it started). A fake
-    // xdg-open on PATH stands in for it and notes the document it was given.
-    void theOpenersAnswerIsHeard_data()
-    {
-        QTest::addColumn<QByteArray>("script"); // empty: no opener on PATH
-        QTest::addColumn<int>("boundMs");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("a browser took the page") << QByteArray("exit 0") << 600000 << true;
-        QTest::newRow("the browser refused to start (xdg-open's 4)") << QByteArray("exit 4") << 600000 << false;
-        QTest::newRow("the opener crashed") << QByteArray("kill -KILL $$") << 600000 << false;
-        QTest::newRow("no opener at all") << QByteArray() << 600000 << false;
-        QTest::newRow("still running at the bound") << QByteArray("exec /bin/sleep 600") << 0 << true;
-    }
-    void theOpenersAnswerIsHeard()
-    {
-        QFETCH(QByteArray, script);
-        QFETCH(int, boundMs);
-        QFETCH(bool, shown);
-        FakeOpener opener(script);
-        QObject context;
-        std::optional<bool> answer;
-        ::OpenDocument(PagePath(), &context, [&answer](bool s) { answer = s; }, std::chrono::milliseconds(boundMs));
-        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 600000));
-        QCOMPARE(*answer, shown);
-        if (!script.isEmpty())
-            QVERIFY(QTest::qWaitFor([&] { return opener.given() == PagePath(); }, 600000));
-    }
-
-    // Through the window: Chromium refusing to run (xdg-open's exit status 4) brings up the box that names the
-    // page, after the window went idle.
-    void aBrowserThatDoesNotStartIsReported()
-    {
-        FakeOpener opener("exit 4");
-        Window w;
-        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
-        w.state.LinkCount = 1;
-        MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.results->BuildResults();
-        QVERIFY(w.ui.cmdFind->isEnabled());
-        QVERIFY(!w.ui.frmParse());
-        QVERIFY(QTest::qWaitFor([] { return !MessageBoxTesting::ShownBoxes().isEmpty(); }, 600000));
-        const BoxRequest box = MessageBoxTesting::ShownBoxes().first();
-        QVERIFY2(box.text.contains(QStringLiteral("could not be opened"))
-                     && box.text.contains(QDir::toNativeSeparators(PagePath())),
-                 qPrintable(box.text));
-        QCOMPARE(box.icon, BoxIcon::Exclamation);
-        QCOMPARE(opener.given(), PagePath());
+        QVERIFY(w.window.findEnabled);
+        QVERIFY(ProgressOpenedAndClosed(w.window));
     }
 
     // One fixture search in both orders. Infoseek lists A, B, C; Excite B, D; Lycos D, B, E. As the engines
@@ -472,8 +387,8 @@ private slots:
         QFETCH(int, order);
         QFETCH(int, linkCount);
         QFETCH(QByteArray, expected);
-        Window w;
-        Find<QComboBox>(w.form.get(), "cboOrder")->setCurrentIndex(order);
+        ScriptedRun w;
+        w.window.resultOrder = order;
         folder->writeProgramFile("\\Queries\\InfoSeek.htm",
                                  AnswerPage(Infoseek, false, {{"http://a/", "A", "a", 90}, {"http://b/", "B", "b", 80},
                                                               {"http://c/", "C", "c", 70}}));
@@ -484,96 +399,46 @@ private slots:
                                                            {"http://e/", "E", "e", 1}}));
         w.state.LinkCount = linkCount;
         w.state.SearchText = QStringLiteral("q");
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         QCOMPARE(Page(), expected);
-        QCOMPARE(OpenedDocuments(), QStringList{PagePath()});
+        QCOMPARE(w.window.opened, QStringList{PagePath()});
     }
 
     void usenetBuild()
     {
-        Window w;
-        w.ui.cboCol->setCurrentIndex(1);
+        ScriptedRun w;
+        w.window.collection = 1;
         folder->writeProgramFile("\\Queries\\AltaVista.htm", AnswerPage(AltaVista, true, {{"news:1", "Subject", "who@x", 0}}));
         folder->writeProgramFile("\\Queries\\InfoSeek.htm", AnswerPage(Infoseek, true, {{"news:2", "Other", "who@y", 0}}));
         w.state.LinkCount = 2;
         w.state.SearchText = QStringLiteral("q");
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         QCOMPARE(Page(), Opening(2, "q") + Block(1, "news:2", "Other", "From who@y", "100", "Infoseek")
                              + Block(2, "news:1", "Subject", "Not available.", "100", "Alta Vista") + kClosing);
     }
 
     void buildWithoutResults()
     {
-        Window w;
+        ScriptedRun w;
         folder->write(QStringLiteral("Queries/Excite.htm"), "no results here");
         w.state.LinkCount = 4;
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         QVERIFY(!folder->exists(QStringLiteral("Queries/result.htm")));
-        QVERIFY(OpenedDocuments().isEmpty()); // a page that does not exist is not handed on
-        QVERIFY(w.ui.cmdFind->isEnabled());
+        QVERIFY(w.window.opened.isEmpty()); // a page that does not exist is not handed on
+        QVERIFY(w.window.findEnabled);
         QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
     }
 
     void secondBuildInTheSameSearchDoesNothing()
     {
-        Window w;
+        ScriptedRun w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
         w.state.LinkCount = 5;
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         const QByteArray page = Page();
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         QCOMPARE(Page(), page);
-        QCOMPARE(OpenedDocuments().size(), 1);
-    }
-
-    void progressWindowStartsFreshAndFollowsTheGauge()
-    {
-        Window w;
-        QList<AnswerResult> four;
-        for (int i = 0; i < 4; ++i)
-            four << AnswerResult{"http://r" + QByteArray::number(i) + "/", "T", "d", 1};
-        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, four));
-        for (int build = 0; build < 2; ++build) {
-            QStringList labels;
-            FrmParse *seen = nullptr;
-            SetYieldHook([&](long long) {
-                if (FrmParse *p = w.ui.frmParse()) {
-                    seen = p;
-                    if (labels.isEmpty() || labels.last() != Find<QLabel>(p, "lblDone")->text())
-                        labels << Find<QLabel>(p, "lblDone")->text();
-                }
-            });
-            w.state.ResultsBuilding = false;
-            w.state.PageClosed = false;
-            w.state.ResultsProcessed = 0; // as Find It! leaves them
-            QFile::remove(PagePath());
-            w.state.LinkCount = 4;
-            w.ui.results->BuildResults();
-            SetYieldHook({});
-            QVERIFY(seen);
-            QCOMPARE(labels, (Strings({"0%", "25%", "50%", "75%", "100%"})));
-            QVERIFY(!w.ui.frmParse());
-        }
-    }
-
-    void buttonsDisabledBeforeTheFirstYield()
-    {
-        Window w;
-        w.ui.cmdStop->setEnabled(true);
-        w.ui.cmdAdd->setEnabled(true);
-        bool checked = false;
-        SetYieldHook([&](long long call) {
-            if (call == 1) {
-                checked = true;
-                QVERIFY(!w.ui.cmdStop->isEnabled() && !w.ui.cmdFind->isEnabled()
-                        && !w.ui.cmdAdd->isEnabled());
-                QVERIFY(w.ui.frmParse() && w.ui.frmParse()->isVisible());
-                QCOMPARE(w.ui.frmParse()->windowTitle(), QStringLiteral("Preparing results..."));
-            }
-        });
-        w.state.LinkCount = 1;
-        w.ui.results->BuildResults();
-        QVERIFY(checked);
+        QCOMPARE(w.window.opened.size(), 1);
     }
 
     // The page as the design writes it: the policy in the first line is not text that addresses are tested
@@ -732,23 +597,23 @@ private slots:
     // A page that could not be written whole is not handed on: the user is told what failed and where.
     void aPageThatCannotBeWrittenIsReported()
     {
-        Window w;
+        ScriptedRun w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
         w.state.LinkCount = 5;
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
         {
             FileSizeLimit limit(100);
-            w.ui.results->BuildResults();
+            w.results->BuildResults();
         }
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
         const QString box = MessageBoxTesting::ShownTexts().first();
         QVERIFY2(box.contains(QStringLiteral("could not be written")) && box.contains(QStringLiteral("File too large"))
                      && box.contains(QDir::toNativeSeparators(PagePath())),
                  qPrintable(box));
-        QVERIFY(OpenedDocuments().isEmpty());
+        QVERIFY(w.window.opened.isEmpty());
         QVERIFY(!folder->exists(QStringLiteral("Queries/result.htm"))); // nothing half is left
-        QVERIFY(w.ui.cmdFind->isEnabled());
-        QVERIFY(!w.ui.frmParse());
+        QVERIFY(w.window.findEnabled);
+        QVERIFY(ProgressOpenedAndClosed(w.window));
     }
 
     // An answer read in pieces joins its lines as a whole reading does, wherever the first megabyte ends: a CR LF
@@ -775,28 +640,28 @@ private slots:
         QFETCH(QByteArray, lineEnd);
         QFETCH(QByteArray, after);
         QFETCH(QByteArray, result);
-        Window w;
+        ScriptedRun w;
         const QByteArray padding(1024 * 1024 - before.size() - 1, 'x');
         folder->writeProgramFile("\\Queries\\Lycos.htm", padding + before + lineEnd + after);
         w.state.LinkCount = 5;
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         QVERIFY2(Page().contains(result), Page().right(400).constData());
     }
 
     // A page left as a symbolic link (dangling or not) is never written through: the target stays untouched.
     void aPageThatIsASymbolicLinkIsNotWrittenThrough()
     {
-        Window w;
+        ScriptedRun w;
         QTemporaryDir outside;
         const QString target = outside.filePath(QStringLiteral("elsewhere.htm"));
         QVERIFY(QFile::link(target, PagePath()));
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
         w.state.LinkCount = 5;
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         QVERIFY(!QFile::exists(target));
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
-        QVERIFY(OpenedDocuments().isEmpty());
+        QVERIFY(w.window.opened.isEmpty());
     }
 
     // A FIFO or a folder in the page's place is refused at once (the build never waits for a reader): the box
@@ -812,7 +677,7 @@ private slots:
     {
         QFETCH(bool, fifo);
         QFETCH(QString, reason);
-        Window w;
+        ScriptedRun w;
         if (fifo)
             QCOMPARE(::mkfifo(QFile::encodeName(PagePath()).constData(), 0600), 0);
         else
@@ -820,94 +685,46 @@ private slots:
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://a/", "A", "d", 1}}));
         w.state.LinkCount = 5;
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
         QVERIFY2(MessageBoxTesting::ShownTexts().first().contains(reason),
                  qPrintable(MessageBoxTesting::ShownTexts().first()));
-        QVERIFY(OpenedDocuments().isEmpty());
+        QVERIFY(w.window.opened.isEmpty());
         const QFileInfo info(PagePath());
         QVERIFY(info.exists() && !info.isFile());
-    }
-
-    // The File menu left open when the build starts stays open: the progress window does not take it away. Exit
-    // chosen from it ends the build and hands nothing on; a menu closed without a choice lets the progress window
-    // show, and the build goes on to the page.
-    void exitFromAMenuOpenWhenTheBuildStarts_data()
-    {
-        QTest::addColumn<bool>("exit");
-        QTest::newRow("Exit chosen") << true;
-        QTest::newRow("menu closed") << false;
-    }
-    void exitFromAMenuOpenWhenTheBuildStarts()
-    {
-        QFETCH(bool, exit);
-        Window w;
-        QList<AnswerResult> many;
-        for (int i = 0; i < 50; ++i)
-            many << AnswerResult{"http://r" + QByteArray::number(i) + ".example/", "T", "d", 1};
-        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, many));
-        w.state.LinkCount = 100;
-        w.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        auto *bar = Find<QMenuBar>(w.form.get(), "menuBar");
-        auto *file = Find<QMenu>(w.form.get(), "mnuFile");
-        bar->setActiveAction(file->menuAction());
-        QTRY_VERIFY(file->isVisible());
-        bool openDuringTheBuild = false;
-        bool progressShownAfter = false;
-        SetYieldHook([&](long long call) {
-            if (call == 40)
-                progressShownAfter = w.ui.frmParse() && w.ui.frmParse()->isVisible();
-            if (call != 20)
-                return;
-            openDuringTheBuild = file->isVisible() && QApplication::activePopupWidget() == file;
-            if (exit)
-                w.ui.mnuExit->trigger();
-            else
-                file->close();
-        });
-        w.ui.results->BuildResults();
-        SetYieldHook({});
-        QVERIFY(openDuringTheBuild);
-        QCOMPARE(OpenedDocuments().isEmpty(), exit);
-        QCOMPARE(w.form->isVisible(), !exit);
-        QCOMPARE(progressShownAfter, !exit);
     }
 
     // Closing the program during a build stops it at the next yield: nothing is handed on, nothing is written
     // half, the window is not reset (the history is not written).
     void exitDuringTheBuildEndsIt()
     {
-        Window w;
-        QList<AnswerResult> many;
-        for (int i = 0; i < 50; ++i)
-            many << AnswerResult{"http://r" + QByteArray::number(i) + ".example/", "T", "d", 1};
-        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, many));
+        ScriptedRun w;
+        folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, PlainResults(50)));
         w.state.LinkCount = 100;
         long long abandonedAt = 0, lastCall = 0;
         SetYieldHook([&](long long call) {
             lastCall = call;
             if (call == 80) {
                 abandonedAt = call;
-                w.ui.run->Abandon();
+                w.run.Abandon();
             }
         });
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         SetYieldHook({});
         QCOMPARE(abandonedAt, 80);
         QVERIFY(lastCall <= abandonedAt + 1);
-        QVERIFY(OpenedDocuments().isEmpty());
+        QVERIFY(w.window.opened.isEmpty());
         const QByteArray page = Page();
         QVERIFY(page.endsWith("</i><p>\r\n"));
         QVERIFY(page.count("<DT>") < 50);
-        QVERIFY(!w.ui.cmdFind->isEnabled()); // no reset ran
+        QVERIFY(!w.window.findEnabled); // no reset ran
     }
 
     // A hostile answer through the real build: a filler every description falls back to, and more results than
     // the page may hold. The page ends at its bound with the note, and is handed on.
     void amplifyingAnswerStopsAtThePageBound()
     {
-        Window w;
+        ScriptedRun w;
         QByteArray page = "<font size=-1>" + QByteArray(1024 * 1024, 'y') + "</font>";
         const qsizetype perResult = ExtractionText::kMaxFieldBytes;
         for (qsizetype i = 0; i * perResult < ResultsPage::kMaxPageBytes + 100 * perResult; ++i)
@@ -915,12 +732,12 @@ private slots:
         folder->writeProgramFile("\\Queries\\Magellan.htm", page);
         w.state.LinkCount = 1'000'000;
         SetYieldEveryCall(false); // the program's own yield: a pass at every one of 20,000 yields is the test's cost
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         SetYieldEveryCall(true);
         const QByteArray written = Page();
         QVERIFY(written.size() <= ResultsPage::kMaxPageBytes);
         QVERIFY(written.endsWith(ResultsPage::LeftOutLine("Magellan")));
-        QCOMPARE(OpenedDocuments(), QStringList{PagePath()});
+        QCOMPARE(w.window.opened, QStringList{PagePath()});
     }
 
     void fieldsStayInTheirPlace_data()
@@ -1098,13 +915,13 @@ private slots:
     // first, a page without one is read by its meta or what the detector finds.
     void latin1AndUtf8EnginesOnOnePage()
     {
-        Window w;
+        ScriptedRun w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://l/", "Caf\xe9", "caf\xe9 cr\xe8me", 1}}));
         folder->writeProgramFile("\\Queries\\Magellan.htm", AnswerPage(Magellan, false, {{"http://m/", "Z\xc3\xbcrich", "Gr\xc3\xbc\xc3\x9f", 1}}));
-        w.ui.transfers->SetDeclaredCharset(Lycos, "iso-8859-1");
-        w.ui.transfers->SetDeclaredCharset(Magellan, "utf-8");
+        w.transfers->SetDeclaredCharset(Lycos, "iso-8859-1");
+        w.transfers->SetDeclaredCharset(Magellan, "utf-8");
         w.state.LinkCount = 10;
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         const QByteArray page = Page();
         QVERIFY(page.startsWith("<html><head><meta charset=\"utf-8\">"));
         QVERIFY(page.contains(">Caf\xc3\xa9</a>"));
@@ -1134,18 +951,19 @@ private slots:
         TestHttpServer server;
         server.answer("/lycos", AnswerPage(Lycos, false, {{"http://l/", "Caf\xe9", "words", 1}}));
         server.addHeaders("/lycos", header);
-        Window w;
-        HttpRetriever *http = w.ui.engineHttp[Lycos];
+        ScriptedRun w;
+        auto *http = w.transfers->findChild<HttpRetriever *>(RetrieverName(Lycos));
+        QVERIFY(http);
         http->SetOutputFile(folder->path(QStringLiteral("Queries/Lycos.htm")));
         QSignalSpy ended(http, &HttpRetriever::ActivityReport);
         http->StartRetrieval(QStringLiteral("http://") + server.host() + QStringLiteral("/lycos"));
         QVERIFY(ended.wait(20000));
         QVERIFY(!http->Failed());
         QCOMPARE(http->DeclaredCharset(), charset);
-        QCOMPARE(w.ui.transfers->DeclaredCharset(Lycos), charset);
+        QCOMPARE(w.transfers->DeclaredCharset(Lycos), charset);
         w.state.SearchHalted = true;
         w.state.LinkCount = 5;
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         QVERIFY2(Page().contains("\">" + title + "</a><br>"), Page().constData());
     }
 
@@ -1211,8 +1029,8 @@ private slots:
         QFETCH(int, spends);
         QFETCH(int, order);
         const bool bestFirst = order == int(ResultOrder::BestFirst);
-        Window w;
-        Find<QComboBox>(w.form.get(), "cboOrder")->setCurrentIndex(order);
+        ScriptedRun w;
+        w.window.resultOrder = order;
         constexpr int kOrdinary = 30;
         for (const int engine : kResultsOrder) {
             QList<AnswerResult> results;
@@ -1226,7 +1044,7 @@ private slots:
         }
         w.state.LinkCount = 10'000'000;
         SetYieldEveryCall(false); // the program's own yield: a pass at every one of many thousand yields is the test's cost
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         SetYieldEveryCall(true);
         const QByteArray page = Page();
         QVERIFY(page.size() <= ResultsPage::kMaxPageBytes);
@@ -1248,7 +1066,7 @@ private slots:
                 last = at;
             }
         }
-        QCOMPARE(OpenedDocuments(), QStringList{PagePath()});
+        QCOMPARE(w.window.opened, QStringList{PagePath()});
     }
 
     // The shares: each answer gets an even part of what the answers before it left, among itself and those still
@@ -1402,14 +1220,14 @@ private slots:
         QFETCH(QByteArray, declared);
         QFETCH(QByteArray, title);
         QFETCH(QByteArray, shown);
-        Window w;
+        ScriptedRun w;
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, {{"http://j/", title, "words", 1}}));
-        w.ui.transfers->SetDeclaredCharset(Lycos, declared);
+        w.transfers->SetDeclaredCharset(Lycos, declared);
         w.state.LinkCount = 10;
-        w.ui.results->BuildResults();
+        w.results->BuildResults();
         QVERIFY2(Page().contains(">" + shown + "</a>"), Page().constData());
     }
 };
 
-TRAWLIX_WINDOW_TEST_MAIN(TestResultsPage)
+TRAWLIX_TEST_MAIN(TestResultsPage)
 #include "test_resultspage.moc"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/run/EngineTransfers.h"
+#include "base/run/ResultsBuild.h"
 #include "base/run/SearchRun.h"
 #include "base/run/SearchWindow.h"
 
@@ -81,12 +82,13 @@ struct ScriptedWindow : SearchWindow {
     }
 };
 
-// A search run on a ScriptedWindow, with its state and its engines' transfers at hand.
+// A search run on a ScriptedWindow, with its state, its engines' transfers and its results build at hand.
 struct ScriptedRun {
     ScriptedWindow window;
     SearchRun run{window};
     SearchState &state = run.State();
     EngineTransfers *transfers = run.findChild<EngineTransfers *>(QStringLiteral("engineTransfers"));
+    ResultsBuild *results = run.findChild<ResultsBuild *>(QStringLiteral("resultsBuild"));
 };
 
 } // namespace TestSupport
