@@ -112,8 +112,9 @@ void ServiceKeeper::Prepared()
 {
     m_answered = true;
     m_shownPercent = -1;
-    QFile::remove(QDir(m_files.state).filePath(QStringLiteral("progress")));
+    // The lock goes first: whoever finds the progress gone finds the preparation over.
     m_preparing.unlock();
+    QFile::remove(QDir(m_files.state).filePath(QStringLiteral("progress")));
 }
 
 void ServiceKeeper::Ended(int exitCode, QProcess::ExitStatus exitStatus)
@@ -168,7 +169,7 @@ void ServiceKeeper::Finish()
 {
     m_stopping = true;
     QFile::remove(m_files.hosts);
-    QFile::remove(QDir(m_files.state).filePath(QStringLiteral("progress")));
     m_preparing.unlock();
+    QFile::remove(QDir(m_files.state).filePath(QStringLiteral("progress")));
     QCoreApplication::exit(0);
 }
