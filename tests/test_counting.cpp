@@ -1,6 +1,6 @@
 // The engines' status lines and the counting of links in their answer pages.
 #include "support/ScriptedWindow.h"
-#include "support/WindowSupport.h"
+#include "support/TestSupport.h"
 
 #include "AnswerPages.h"
 #include "base/files/ProgramDir.h"
@@ -186,5 +186,5 @@ private slots:
     }
 };
 
-TRAWLIX_WINDOW_TEST_MAIN(TestCounting)
+TRAWLIX_TEST_MAIN(TestCounting)
 #include "test_counting.moc"

@@ -966,10 +966,11 @@ private slots:
 
     void fiveHundredConnectionsAtOnce()
     {
-        // A connection waits here for its answer, not for the service's idle limit: with 500 queued on two cores
-        // (slower still under the sanitizers) the last ones may wait for longer than the default ten seconds.
-        EngineServiceProcess service(
-            {QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--idle-timeout"), QStringLiteral("600")});
+        // A connection waits here for its answer, not for the service's idle or head limit: with 500 queued on two
+        // cores (slower still under the sanitizers or beside busy loops) the last ones may wait for longer than the
+        // default ten seconds before the service reads their heads.
+        EngineServiceProcess service({QStringLiteral("--catalogue"), SamplePath(), QStringLiteral("--idle-timeout"),
+                                      QStringLiteral("600"), QStringLiteral("--head-timeout"), QStringLiteral("600")});
         QVERIFY2(service.started(), service.firstLine().constData());
         const int count = 500;
         std::vector<std::unique_ptr<QTcpSocket>> sockets;
