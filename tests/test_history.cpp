@@ -1,15 +1,15 @@
-// The history of queries in the file "searches" and the query box's list.
+// The history of queries in the file "searches", and what the search run adds to it and shows of it. The query
+// box's list as the user sees it and picks from it is tested on the real window in test_historywindow.
+#include "support/ScriptedWindow.h"
+#include "support/TestSupport.h"
 #include "support/TinyDisk.h"
-#include "support/WindowSupport.h"
 
 #include "base/files/ProgramDir.h"
-#include "base/engines/HttpRetriever.h"
 #include "base/persistence/SearchHistory.h"
 #include "base/text/LocalBytes.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QPushButton>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,18 +26,16 @@ QByteArray History(int lines)
     return content;
 }
 
-QStringList ListOf(const QComboBox *box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
+// A run whose window has just started: the query box's list was loaded from the history, as the window's
+// start-up loads it.
+struct StartedRun : ScriptedRun {
+    StartedRun() { run.ReloadHistory(); }
+};
 
-void Add(Window &f, const QString &query)
+void Add(ScriptedRun &w, const QString &query)
 {
-    f.ui.cboSearch->setEditText(query);
-    f.ui.run->AddQueryToHistory();
+    w.window.query = query;
+    w.run.AddQueryToHistory();
 }
 } // namespace
 
@@ -59,30 +57,18 @@ private slots:
     {
         QFETCH(QStringList, queries);
         QFETCH(QByteArray, file);
-        Window w;
+        StartedRun w;
         for (const QString &query : queries)
             Add(w, query);
         QCOMPARE(folder->read(QStringLiteral("searches")), file);
     }
 
-    void listShowsNonEmptyLinesInFileOrder()
-    {
-        folder->write(QStringLiteral("searches"), "zebra\r\n\r\napple\r\n\r\nmango\r\n");
-        Window w;
-        QCOMPARE(ListOf(w.ui.cboSearch), (Strings({"zebra", "apple", "mango"})));
-        // A repeated query stays where it was.
-        Add(w, QStringLiteral("apple"));
-        w.ui.run->ReloadHistory();
-        QCOMPARE(ListOf(w.ui.cboSearch), (Strings({"zebra", "apple", "mango"})));
-        QCOMPARE(folder->read(QStringLiteral("searches")), QByteArray("zebra\r\n\r\napple\r\n\r\nmango\r\n"));
-    }
-
     void noHistoryNoFile()
     {
-        Window w;
-        QCOMPARE(w.ui.cboSearch->count(), 0);
+        StartedRun w;
+        QVERIFY(w.window.history.isEmpty());
         QVERIFY(!folder->exists(QStringLiteral("searches")));
-        w.ui.run->ReloadHistory();
+        w.run.ReloadHistory();
         QVERIFY(!folder->exists(QStringLiteral("searches")));
     }
 
@@ -91,39 +77,21 @@ private slots:
         const QByteArray odd("caf\xe9 \x01 tab\there\nlf inside");
         const QByteArray longLine(100000, 'q');
         folder->write(QStringLiteral("searches"), odd + "\r\n" + longLine + "\r\n");
-        Window w;
-        QCOMPARE(w.ui.cboSearch->count(), 2);
+        StartedRun w;
+        QCOMPARE(w.window.history, (QList<QByteArray>{odd, longLine}));
         Add(w, QStringLiteral("new one"));
         QCOMPARE(folder->read(QStringLiteral("searches")), odd + "\r\n" + longLine + "\r\nnew one\r\n");
-    }
-
-    void clearSearchIndex()
-    {
-        folder->write(QStringLiteral("searches"), "one\r\ntwo\r\n");
-        Window w;
-        w.ui.cboSearch->setEditText(QStringLiteral("typed"));
-        w.ui.Command1->click();
-        QVERIFY(!folder->exists(QStringLiteral("searches")));
-        QCOMPARE(w.ui.cboSearch->count(), 0);
-        QCOMPARE(w.ui.cboSearch->currentText(), QString());
-        // Without a file: the box is emptied all the same, without a message.
-        w.ui.cboSearch->addItem(QStringLiteral("left"));
-        w.ui.Command1->click();
-        QCOMPARE(w.ui.cboSearch->count(), 0);
-        // The next query creates the file again with one line.
-        Add(w, QStringLiteral("fresh"));
-        QCOMPARE(folder->read(QStringLiteral("searches")), QByteArray("fresh\r\n"));
     }
 
     void historyThatCannotBeWrittenLeavesTheWindowUsable()
     {
         // A folder where the file should be: it can be neither read as a file nor replaced.
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("searches")));
-        Window w;
-        w.ui.cboSearch->addItem(QStringLiteral("kept"));
+        StartedRun w;
+        w.window.history = {"kept"};
         Add(w, QStringLiteral("query"));
-        w.ui.run->ReloadHistory();
-        QCOMPARE(ListOf(w.ui.cboSearch), Strings({"kept"}));
+        w.run.ReloadHistory();
+        QCOMPARE(w.window.history, QList<QByteArray>{"kept"});
         QVERIFY(QFileInfo(folder->path(QStringLiteral("searches"))).isDir());
     }
 
@@ -187,31 +155,17 @@ private slots:
     {
         const QString path = folder->path(QStringLiteral("searches"));
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        Window w;
-        w.ui.cboSearch->addItem(QStringLiteral("kept"));
+        StartedRun w;
+        w.window.history = {"kept"};
         QVERIFY(!SearchHistory::Add("query"));
         Add(w, QStringLiteral("query"));
-        w.ui.run->ReloadHistory();
-        QCOMPARE(ListOf(w.ui.cboSearch), Strings({"kept"}));
+        w.run.ReloadHistory();
+        QCOMPARE(w.window.history, QList<QByteArray>{"kept"});
         QList<QByteArray> lines;
         QVERIFY(!SearchHistory::ReadLines(&lines));
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
         QVERIFY(S_ISFIFO(info.st_mode));
-    }
-
-    // A line that is not valid UTF-8, picked from the list, is searched and stored as its own bytes.
-    void pickedLineKeepsItsBytes()
-    {
-        const QByteArray line("caf\xe9 \xff\xfe na\xc3\xafve");
-        folder->write(QStringLiteral("searches"), line + "\r\n");
-        Window w;
-        QCOMPARE(w.ui.cboSearch->count(), 1);
-        w.ui.cboSearch->setCurrentIndex(0);
-        QCOMPARE(LocalBytesFromText(w.ui.cboSearch->currentText()), line);
-        QCOMPARE(HttpRetriever::EncodeUrl(w.ui.cboSearch->currentText()), QByteArray("caf%E9%20%FF%FE%20na%C3%AFve"));
-        w.ui.run->AddQueryToHistory();
-        QCOMPARE(folder->read(QStringLiteral("searches")), line + "\r\n"); // found, not added again
     }
 
     void localBytesRoundTrip_data()
@@ -309,5 +263,5 @@ private slots:
     }
 };
 
-TRAWLIX_WINDOW_TEST_MAIN(TestHistory)
+TRAWLIX_TEST_MAIN(TestHistory)
 #include "test_history.moc"

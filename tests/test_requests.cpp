@@ -1,17 +1,13 @@
 // Each engine's request for every mode and collection, as it reaches a real server.
+#include "support/ScriptedWindow.h"
 #include "support/TestHttpServer.h"
-#include "support/WindowSupport.h"
+#include "support/TestSupport.h"
 
 #include "base/files/ProgramDir.h"
 #include "base/engines/EngineRequests.h"
 #include "base/engines/HttpRetriever.h"
 #include "base/persistence/SettingsStore.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QPushButton>
-#include <QLabel>
-#include <QRadioButton>
 #include <QTimer>
 
 using namespace TestSupport;
@@ -20,11 +16,10 @@ class TestRequests : public ProgramTest {
     Q_OBJECT
     std::unique_ptr<TestHttpServer> server;
 
-    void Select(Window &f, const QString &mode, int collection)
+    void Select(ScriptedWindow &window, const QString &mode, int collection)
     {
-        QRadioButton *button = mode == QLatin1String("Any") ? f.ui.optAny : mode == QLatin1String("All") ? f.ui.optAll : f.ui.optExact;
-        button->setChecked(true);
-        f.ui.cboCol->setCurrentIndex(collection);
+        window.mode = mode == QLatin1String("Any") ? SearchMode::Any : mode == QLatin1String("All") ? SearchMode::All : SearchMode::Exact;
+        window.collection = collection;
     }
 
 private slots:
@@ -80,18 +75,17 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(int, collection);
         QFETCH(QByteArray, target);
-        Window w;
-        Window &f = w;
-        Select(f, mode, collection);
+        ScriptedRun w;
+        Select(w.window, mode, collection);
         w.state.EncodedQuery = QStringLiteral("big+red+dog");
         w.state.SetPending(int(engine), true);
-        f.ui.transfers->QueryEngine(engine);
+        w.transfers->QueryEngine(engine);
         // The output file is set whether or not anything is sent.
-        QCOMPARE(f.ui.engineHttp[engine]->OutputFile(), ProgramPath(QLatin1String(EngineRequestTable()[engine].answerFile)));
+        QCOMPARE(w.http[engine]->OutputFile(), ProgramPath(QLatin1String(EngineRequestTable()[engine].answerFile)));
         if (target.isEmpty()) {
             QVERIFY(!w.state.Pending(int(engine)));
-            QCOMPARE(f.ui.engineStatus[engine]->text(), QStringLiteral("Doesn't support search."));
-            QVERIFY(!f.ui.engineHttp[engine]->IsBusy()); // nothing started, so nothing can still be sent
+            QCOMPARE(w.window.status[engine], QStringLiteral("Doesn't support search."));
+            QVERIFY(!w.http[engine]->IsBusy()); // nothing started, so nothing can still be sent
             QVERIFY(DrainPostedEvents());
             QVERIFY(server->targets().isEmpty());
         } else {
@@ -116,9 +110,9 @@ private slots:
         QFETCH(int, engine);
         QFETCH(QString, encoded);
         QFETCH(QByteArray, target);
-        Window w;
+        ScriptedRun w;
         w.state.EncodedQuery = encoded;
-        w.ui.transfers->QueryEngine(engine);
+        w.transfers->QueryEngine(engine);
         QTRY_COMPARE_WITH_TIMEOUT(server->targets().size(), 1, 5000);
         QCOMPARE(server->targets().first(), target);
     }
@@ -156,36 +150,32 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(QString, typed);
         QFETCH(QByteArray, target);
-        Window w;
-        Select(w, mode, 0);
+        ScriptedRun w;
+        Select(w.window, mode, 0);
         for (int other = 0; other < EngineCount; ++other)
-            w.ui.engineCheck[other]->setChecked(other == engine);
-        w.ui.cboSearch->setEditText(typed);
-        w.ui.cmdFind->click();
-        w.ui.Timer1->stop(); // only the request is looked at: the search is not ended
+            w.window.engines[size_t(other)] = other == engine;
+        w.window.query = typed;
+        w.ClickFind();
+        w.poll->stop(); // only the request is looked at: the search is not ended
         QTRY_COMPARE_WITH_TIMEOUT(server->targets().size(), 1, 5000);
         QCOMPARE(server->targets().first(), target);
-        w.ui.run->Abandon();
+        w.run.Abandon();
     }
 
     void noModeSelected()
     {
-        Window w;
-        Window &f = w;
-        for (QRadioButton *b : {f.ui.optAll, f.ui.optAny, f.ui.optExact}) {
-            b->setAutoExclusive(false);
-            b->setChecked(false);
-        }
+        ScriptedRun w;
+        w.window.mode.reset(); // no option button is on
         w.state.EncodedQuery = QStringLiteral("x");
         for (int engine = 0; engine < EngineCount; ++engine) {
             w.state.SetPending(engine, true);
-            f.ui.transfers->QueryEngine(engine);
+            w.transfers->QueryEngine(engine);
         }
         // AltaVista, Excite and Infoseek send nothing and stay pending; Lycos and Magellan say they cannot.
         QVERIFY(w.state.Pending(AltaVista) && w.state.Pending(Excite) && w.state.Pending(Infoseek));
         QVERIFY(!w.state.Pending(Lycos) && !w.state.Pending(Magellan));
-        QCOMPARE(f.ui.lblExcite->text(), QStringLiteral("Waiting."));
-        for (HttpRetriever *http : f.ui.engineHttp)
+        QCOMPARE(w.window.status[Excite], QStringLiteral("Waiting."));
+        for (HttpRetriever *http : w.http)
             QVERIFY(!http->IsBusy()); // nothing started, so nothing can still be sent
         QVERIFY(DrainPostedEvents());
         QVERIFY(server->targets().isEmpty());
@@ -235,5 +225,5 @@ private slots:
     }
 };
 
-TRAWLIX_WINDOW_TEST_MAIN(TestRequests)
+TRAWLIX_TEST_MAIN(TestRequests)
 #include "test_requests.moc"

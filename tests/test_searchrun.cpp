@@ -1,22 +1,19 @@
 // One search from Find It! to the reset: encoding, countdown, Add 30 Sec., the poll, Stop, the three ends and
-// what runs nested inside a count.
+// what runs nested inside a count. The run drives a scripted window; test_searchrunwindow keeps what is the
+// real window's own.
+#include "support/ScriptedWindow.h"
 #include "support/TestHttpServer.h"
+#include "support/TestSupport.h"
 #include "support/TinyDisk.h"
-#include "support/WindowSupport.h"
 
 #include "AnswerPages.h"
 #include "base/core/Yield.h"
 #include "base/engines/HttpRetriever.h"
 #include "base/files/ProgramDir.h"
-#include "base/persistence/SettingsStore.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -26,37 +23,36 @@ using namespace TestSupport;
 using B = TestHttpServer::Behaviour;
 
 namespace {
-void CheckOnly(Window &f, std::initializer_list<int> engines)
+void CheckOnly(ScriptedWindow &window, std::initializer_list<int> engines)
 {
-    for (QCheckBox *box : f.ui.engineCheck)
-        box->setChecked(false);
+    window.engines = {};
     for (int engine : engines)
-        f.ui.engineCheck[engine]->setChecked(true);
+        window.engines[size_t(engine)] = true;
 }
 
-void Find(Window &f, const QString &query)
+void Find(ScriptedRun &w, const QString &query)
 {
-    f.ui.cboSearch->setEditText(query);
-    f.ui.cmdFind->click();
+    w.window.query = query;
+    w.ClickFind();
 }
 
-void VerifyIdle(Window &f)
+void VerifyIdle(const ScriptedRun &w)
 {
-    QCOMPARE(f.form->windowTitle(), QStringLiteral("Trawlix"));
-    QVERIFY(f.ui.lblTime->text().isEmpty());
-    QVERIFY(f.ui.Label13->text().isEmpty());
-    for (QLabel *status : f.ui.engineStatus)
-        QCOMPARE(status->text(), QStringLiteral("Waiting."));
-    QVERIFY(f.ui.cboSearch->currentText().isEmpty());
-    QCOMPARE(f.form->focusWidget(), f.ui.cboSearch); // the window's focus, also while another window is active
-    QVERIFY(f.ui.cmdFind->isEnabled());
-    QVERIFY(!f.ui.cmdStop->isEnabled());
-    QVERIFY(!f.ui.cmdAdd->isEnabled());
-    QVERIFY(!f.ui.tmrTime->isActive());
-    QVERIFY(!f.ui.Timer1->isActive());
-    QVERIFY(f.state.SearchHalted);
-    QCOMPARE(f.state.LinkCount, qint64(0));
-    QCOMPARE(f.state.TimeLeft, 0);
+    QCOMPARE(w.window.caption, QStringLiteral("Trawlix"));
+    QVERIFY(w.window.time.isEmpty());
+    QVERIFY(w.window.links.isEmpty());
+    for (const QString &status : w.window.status)
+        QCOMPARE(status, QStringLiteral("Waiting."));
+    QVERIFY(w.window.query.isEmpty());
+    QVERIFY(w.window.queryCleared > 0); // the reset emptied the query box and gave it the focus
+    QVERIFY(w.window.findEnabled);
+    QVERIFY(!w.window.stopEnabled);
+    QVERIFY(!w.window.addEnabled);
+    QVERIFY(!w.countdown->isActive());
+    QVERIFY(!w.poll->isActive());
+    QVERIFY(w.state.SearchHalted);
+    QCOMPARE(w.state.LinkCount, qint64(0));
+    QCOMPARE(w.state.TimeLeft, 0);
 }
 } // namespace
 
@@ -66,11 +62,11 @@ class TestSearchRun : public ProgramTest {
 
     // Excite's answer of five results, taken as arrived, is counted; `action` runs once, inside the count's yield
     // at the second link. True when it ran.
-    bool CountWithActionAtTheSecondLink(Window &w, const std::function<void()> &action)
+    bool CountWithActionAtTheSecondLink(ScriptedRun &w, const std::function<void()> &action)
     {
-        CheckOnly(w, {Excite});
+        CheckOnly(w.window, {Excite});
         Find(w, QStringLiteral("dog"));
-        w.ui.transfers->CancelAllTransfers(); // the answer is taken as arrived: the retriever leaves the file alone
+        w.transfers->CancelAllTransfers(); // the answer is taken as arrived: the retriever leaves the file alone
         folder->writeProgramFile("\\Queries\\Excite.htm", AnswerPage(Excite, false, Results("excite", 5)));
         bool ran = false;
         SetYieldHook([&](long long) {
@@ -79,7 +75,7 @@ class TestSearchRun : public ProgramTest {
                 action();
             }
         });
-        w.ui.transfers->OnActivityReport(Excite, 0);
+        w.transfers->OnActivityReport(Excite, 0);
         SetYieldHook({});
         return ran;
     }
@@ -95,16 +91,16 @@ private slots:
 
     void emptyQueryChangesNothing()
     {
-        Window w;
+        ScriptedRun w;
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
         Find(w, QString());
         QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"Please enter a query."}));
         QCOMPARE(MessageBoxTesting::ShownBoxes().first().icon, BoxIcon::Exclamation);
-        QVERIFY(w.ui.cmdFind->isEnabled());
-        QVERIFY(!w.ui.cmdStop->isEnabled());
-        QVERIFY(!w.ui.tmrTime->isActive() && !w.ui.Timer1->isActive());
-        QCOMPARE(w.form->windowTitle(), QStringLiteral("Trawlix"));
-        QVERIFY(w.ui.Label13->text().isEmpty());
+        QVERIFY(w.window.findEnabled);
+        QVERIFY(!w.window.stopEnabled);
+        QVERIFY(!w.countdown->isActive() && !w.poll->isActive());
+        QCOMPARE(w.window.caption, QStringLiteral("Trawlix"));
+        QVERIFY(w.window.links.isEmpty());
         QVERIFY(!w.state.Pending(Excite));
     }
 
@@ -124,34 +120,34 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, encoded);
-        Window w;
-        CheckOnly(w, {});
+        ScriptedRun w;
+        CheckOnly(w.window, {});
         Find(w, typed);
         QCOMPARE(w.state.EncodedQuery, encoded);
         QCOMPARE(w.state.SearchText, typed);
-        QCOMPARE(w.form->windowTitle(), QStringLiteral("Trawlix - [Searching for: ") + typed + QStringLiteral("]"));
-        QVERIFY(!w.ui.cmdFind->isEnabled());
-        QVERIFY(w.ui.cmdStop->isEnabled() && w.ui.cmdAdd->isEnabled());
-        QVERIFY(w.ui.tmrTime->isActive() && w.ui.Timer1->isActive());
-        QCOMPARE(w.ui.Label13->text(), QStringLiteral("0"));
-        QVERIFY(w.ui.lblTime->text().isEmpty());
+        QCOMPARE(w.window.caption, QStringLiteral("Trawlix - [Searching for: ") + typed + QStringLiteral("]"));
+        QVERIFY(!w.window.findEnabled);
+        QVERIFY(w.window.stopEnabled && w.window.addEnabled);
+        QVERIFY(w.countdown->isActive() && w.poll->isActive());
+        QCOMPARE(w.window.links, QStringLiteral("0"));
+        QVERIFY(w.window.time.isEmpty());
     }
 
     void countdownFrom45()
     {
-        Window w;
-        CheckOnly(w, {Excite});
+        ScriptedRun w;
+        CheckOnly(w.window, {Excite});
         Find(w, QStringLiteral("dog"));
         QCOMPARE(w.state.TimeLeft, 45);
         for (int shown = 44; shown >= 0; --shown) {
-            w.ui.run->CountDown();
-            QCOMPARE(w.ui.lblTime->text(), QString::number(shown));
-            QVERIFY(w.ui.tmrTime->isActive());
+            w.run.CountDown();
+            QCOMPARE(w.window.time, QString::number(shown));
+            QVERIFY(w.countdown->isActive());
         }
-        w.ui.run->CountDown(); // the 46th tick ends it, without a message
+        w.run.CountDown(); // the 46th tick ends it, without a message
         VerifyIdle(w);
-        QVERIFY(!w.ui.engineHttp[Excite]->IsBusy());
-        QVERIFY(OpenedDocuments().isEmpty());
+        QVERIFY(!w.http[Excite]->IsBusy());
+        QVERIFY(w.window.opened.isEmpty());
     }
 
     void limitsThatEndAtTheFirstTick_data()
@@ -164,11 +160,11 @@ private slots:
     void limitsThatEndAtTheFirstTick()
     {
         QFETCH(QString, limit);
-        Window w;
-        w.ui.txtMax->setText(limit);
-        CheckOnly(w, {});
+        ScriptedRun w;
+        w.window.timeLimit = limit;
+        CheckOnly(w.window, {});
         Find(w, QStringLiteral("dog"));
-        w.ui.run->CountDown();
+        w.run.CountDown();
         VerifyIdle(w);
     }
 
@@ -184,100 +180,100 @@ private slots:
     void limitTooBigIsHeld()
     {
         QFETCH(QString, limit);
-        Window w;
-        w.ui.txtMax->setText(limit);
-        CheckOnly(w, {});
+        ScriptedRun w;
+        w.window.timeLimit = limit;
+        CheckOnly(w.window, {});
         Find(w, QStringLiteral("dog"));
         QCOMPARE(w.state.TimeLeft, 32767);
-        QCOMPARE(w.ui.lblTime->text(), QStringLiteral("32767"));
-        w.ui.run->CountDown();
-        QCOMPARE(w.ui.lblTime->text(), QStringLiteral("32766"));
-        QVERIFY(w.ui.tmrTime->isActive());
-        QVERIFY(w.ui.cmdStop->isEnabled());
+        QCOMPARE(w.window.time, QStringLiteral("32767"));
+        w.run.CountDown();
+        QCOMPARE(w.window.time, QStringLiteral("32766"));
+        QVERIFY(w.countdown->isActive());
+        QVERIFY(w.window.stopEnabled);
     }
 
     void fractionGoesToTheNearestWhole()
     {
-        Window w;
-        w.ui.txtMax->setText(QStringLiteral("2.6"));
-        CheckOnly(w, {});
+        ScriptedRun w;
+        w.window.timeLimit = QStringLiteral("2.6");
+        CheckOnly(w.window, {});
         Find(w, QStringLiteral("dog"));
         QCOMPARE(w.state.TimeLeft, 3);
     }
 
     void addThirtySeconds()
     {
-        Window w;
-        CheckOnly(w, {Excite}); // an engine that never answers keeps the poll from ending the search
+        ScriptedRun w;
+        CheckOnly(w.window, {Excite}); // an engine that never answers keeps the poll from ending the search
         Find(w, QStringLiteral("dog"));
-        w.ui.run->CountDown();
+        w.run.CountDown();
         // A reference second started between the countdown's last start and the click: the countdown was
         // restarted by the click exactly when its next tick comes after the reference's.
         QStringList ticks;
         QTimer reference;
         reference.setSingleShot(true);
-        reference.setTimerType(w.ui.tmrTime->timerType());
+        reference.setTimerType(w.countdown->timerType());
         connect(&reference, &QTimer::timeout, [&ticks] { ticks << QStringLiteral("reference"); });
-        connect(w.ui.tmrTime, &QTimer::timeout, &reference, [&ticks] { ticks << QStringLiteral("countdown"); });
-        reference.start(w.ui.tmrTime->interval());
-        QTest::mouseClick(w.ui.cmdAdd, Qt::LeftButton);
-        QCOMPARE(w.ui.lblTime->text(), QStringLiteral("74"));
-        QVERIFY(w.ui.tmrTime->isActive());
-        QCOMPARE(w.ui.tmrTime->interval(), 1000);
+        connect(w.countdown, &QTimer::timeout, &reference, [&ticks] { ticks << QStringLiteral("countdown"); });
+        reference.start(w.countdown->interval());
+        w.ClickAdd();
+        QCOMPARE(w.window.time, QStringLiteral("74"));
+        QVERIFY(w.countdown->isActive());
+        QCOMPARE(w.countdown->interval(), 1000);
         QVERIFY(QTest::qWaitFor([&ticks] { return ticks.size() >= 2; }, 10000));
         QCOMPARE(ticks.mid(0, 2), Strings({"reference", "countdown"}));
-        QCOMPARE(w.ui.lblTime->text(), QStringLiteral("73"));
+        QCOMPARE(w.window.time, QStringLiteral("73"));
         w.state.TimeLeft = 32750;
-        w.ui.cmdAdd->click();
-        QCOMPARE(w.ui.lblTime->text(), QStringLiteral("32767"));
-        w.ui.cmdAdd->click();
+        w.ClickAdd();
+        QCOMPARE(w.window.time, QStringLiteral("32767"));
+        w.ClickAdd();
         QCOMPARE(w.state.TimeLeft, 32767);
     }
 
     void noEngineSelected()
     {
-        Window w;
-        CheckOnly(w, {});
+        ScriptedRun w;
+        CheckOnly(w.window, {});
         Find(w, QStringLiteral("dog"));
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.run->CheckCompletion();
+        w.run.CheckCompletion();
         QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
         VerifyIdle(w);
     }
 
     void unsupportedSearchCountsAsDone()
     {
-        Window w;
-        CheckOnly(w, {Lycos, Magellan});
-        w.ui.optExact->setChecked(true);
+        ScriptedRun w;
+        CheckOnly(w.window, {Lycos, Magellan});
+        w.window.mode = SearchMode::Exact;
         Find(w, QStringLiteral("dog"));
-        QCOMPARE(w.ui.lblLycos->text(), QStringLiteral("Doesn't support search."));
-        QCOMPARE(w.ui.lblMagellan->text(), QStringLiteral("Doesn't support search."));
+        QCOMPARE(w.window.status[Lycos], QStringLiteral("Doesn't support search."));
+        QCOMPARE(w.window.status[Magellan], QStringLiteral("Doesn't support search."));
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.run->CheckCompletion();
+        w.run.CheckCompletion();
         QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
         VerifyIdle(w);
         // Nothing was started, so nothing can still reach the server.
-        QVERIFY(!w.ui.engineHttp[Lycos]->IsBusy() && !w.ui.engineHttp[Magellan]->IsBusy());
+        QVERIFY(!w.http[Lycos]->IsBusy() && !w.http[Magellan]->IsBusy());
         QVERIFY(DrainPostedEvents());
         QVERIFY(server->targets().isEmpty());
     }
 
     void pollWaitsForEveryEngine()
     {
-        Window w;
-        CheckOnly(w, {Excite});
+        ScriptedRun w;
+        CheckOnly(w.window, {Excite});
         Find(w, QStringLiteral("dog"));
-        w.ui.run->CheckCompletion();
-        QVERIFY(w.ui.Timer1->isActive());
-        QVERIFY(w.ui.cmdStop->isEnabled());
+        w.run.CheckCompletion();
+        QVERIFY(w.poll->isActive());
+        QVERIFY(w.window.stopEnabled);
     }
 
     void findClearsTheFlagsOfEnginesLeftOut()
     {
-        Window w;
+        ScriptedRun w;
         w.state.SetPending(Excite, true); // left by a stopped search
-        CheckOnly(w, {});
+        CheckOnly(w.window, {});
         Find(w, QStringLiteral("dog"));
         QVERIFY(!w.state.Pending(Excite));
     }
@@ -302,9 +298,9 @@ private slots:
         QFETCH(bool, links);
         QFETCH(QStringList, boxes);
         QFETCH(bool, built);
-        Window w;
-        CheckOnly(w, {});
-        w.ui.txtMax->setText(QStringLiteral("0"));
+        ScriptedRun w;
+        CheckOnly(w.window, {});
+        w.window.timeLimit = QStringLiteral("0");
         Find(w, QStringLiteral("red dog"));
         if (links) {
             folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, Results("lycos", 2)));
@@ -313,31 +309,31 @@ private slots:
         if (end == QLatin1String("poll")) {
             if (!links)
                 MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-            w.ui.run->CheckCompletion();
+            w.run.CheckCompletion();
         } else if (end == QLatin1String("time")) {
-            w.ui.run->CountDown();
+            w.run.CountDown();
         } else {
             if (links)
                 MessageBoxTesting::QueueAnswer(end == QLatin1String("stop-yes") ? BoxAnswer::Yes : BoxAnswer::No);
-            QTest::mouseClick(w.ui.cmdStop, Qt::LeftButton);
+            w.ClickStop();
         }
         QCOMPARE(MessageBoxTesting::ShownTexts(), boxes);
         if (!boxes.isEmpty() && boxes.first().startsWith(QLatin1String("Would")))
             QCOMPARE(MessageBoxTesting::ShownBoxes().first().buttons, BoxButtons::YesNo);
-        QCOMPARE(OpenedDocuments().size(), built ? 1 : 0);
+        QCOMPARE(w.window.opened.size(), built ? 1 : 0);
         QCOMPARE(folder->exists(QStringLiteral("Queries/result.htm")), built);
         VerifyIdle(w);
-        QCOMPARE(w.ui.cboSearch->itemText(0), QStringLiteral("red dog")); // history reloaded
+        QCOMPARE(w.window.history.value(0), QByteArray("red dog")); // history reloaded
         QCOMPARE(folder->read(QStringLiteral("searches")), QByteArray("red dog\r\n"));
     }
 
     void historyTakesTheBoxTextAtTheReset()
     {
-        Window w;
-        CheckOnly(w, {});
+        ScriptedRun w;
+        CheckOnly(w.window, {});
         Find(w, QStringLiteral("first"));
-        w.ui.cboSearch->setEditText(QStringLiteral("changed meanwhile"));
-        w.ui.cmdStop->click();
+        w.window.query = QStringLiteral("changed meanwhile");
+        w.ClickStop();
         QCOMPARE(folder->read(QStringLiteral("searches")), QByteArray("changed meanwhile\r\n"));
     }
 
@@ -354,8 +350,8 @@ private slots:
         QVERIFY(QFile::link(target.fileName(), folder->path(QStringLiteral("Queries/Lycos.htm"))));
         QVERIFY(QFile::link(outside.filePath(QStringLiteral("none")), folder->path(QStringLiteral("Queries/Excite.HTM"))));
         QVERIFY(QFile::link(outside.path(), folder->path(QStringLiteral("Queries/Magellan.htm"))));
-        Window w;
-        CheckOnly(w, {});
+        ScriptedRun w;
+        CheckOnly(w.window, {});
         Find(w, QStringLiteral("dog"));
         QCOMPARE(QDir(folder->path(QStringLiteral("Queries"))).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
                  Strings({"notes.txt"}));
@@ -374,22 +370,22 @@ private slots:
         server->route("/cgi-bin/pursuit", {B::Answer, 200, AnswerPage(Lycos, false, Results("lycos", 2)), {}});
         PointEnginesAt(QStringLiteral("no-such-host.invalid"), {AltaVista});
         PointEnginesAt(QStringLiteral("127.0.0.1:%1").arg(TestHttpServer::RefusingPort()), {Magellan});
-        Window w;
+        ScriptedRun w;
         Find(w, QStringLiteral("big dog"));
-        w.ui.Timer1->stop(); // the test ticks the poll itself, after looking at the answered engines
+        w.poll->stop(); // the test ticks the poll itself, after looking at the answered engines
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.Pending(AltaVista) && !w.state.Pending(Excite) && !w.state.Pending(Infoseek)
                                      && !w.state.Pending(Lycos) && !w.state.Pending(Magellan),
                                  15000);
-        QCOMPARE(w.ui.lblAltavista->text(), QStringLiteral("Host not found."));
-        QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("Server error 500."));
-        QCOMPARE(w.ui.lblInfoseek->text(), QStringLiteral("Unreadable answer."));
-        QCOMPARE(w.ui.lblLycos->text(), QStringLiteral("Finished."));
-        QCOMPARE(w.ui.lblMagellan->text(), QStringLiteral("Connection refused."));
-        QCOMPARE(w.ui.Label13->text(), QStringLiteral("2"));
+        QCOMPARE(w.window.status[AltaVista], QStringLiteral("Host not found."));
+        QCOMPARE(w.window.status[Excite], QStringLiteral("Server error 500."));
+        QCOMPARE(w.window.status[Infoseek], QStringLiteral("Unreadable answer."));
+        QCOMPARE(w.window.status[Lycos], QStringLiteral("Finished."));
+        QCOMPARE(w.window.status[Magellan], QStringLiteral("Connection refused."));
+        QCOMPARE(w.window.links, QStringLiteral("2"));
         QVERIFY(!folder->exists(QStringLiteral("Queries/Excite.htm")));
         QVERIFY(!folder->exists(QStringLiteral("Queries/InfoSeek.htm")));
-        w.ui.run->CheckCompletion(); // every engine is through: the search ends at this poll
-        QCOMPARE(OpenedDocuments().size(), 1);
+        w.run.CheckCompletion(); // every engine is through: the search ends at this poll
+        QCOMPARE(w.window.opened.size(), 1);
         const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
         QCOMPARE(page.count("<DT>"), 2);
         QVERIFY(page.contains("Engine: Lycos)"));
@@ -406,16 +402,16 @@ private slots:
         QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("Queries")));
         SetProgramDir(disk.path());
         server->route("/search.gw", {B::Answer, 200, QByteArray(200 * 1024, 'x').replace("xxxx", "<dt>"), {}});
-        Window w;
-        CheckOnly(w, {Excite});
+        ScriptedRun w;
+        CheckOnly(w.window, {Excite});
         Find(w, QStringLiteral("dog"));
-        w.ui.Timer1->stop(); // the test ticks the poll itself, after looking at the answered engines
+        w.poll->stop(); // the test ticks the poll itself, after looking at the answered engines
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.Pending(Excite), 10000);
-        QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("Can't save answer."));
-        QCOMPARE(w.ui.Label13->text(), QStringLiteral("0"));
+        QCOMPARE(w.window.status[Excite], QStringLiteral("Can't save answer."));
+        QCOMPARE(w.window.links, QStringLiteral("0"));
         QVERIFY(!QFileInfo::exists(disk.path(QStringLiteral("Queries/Excite.htm"))));
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.run->CheckCompletion();
+        w.run.CheckCompletion();
         QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
     }
 
@@ -424,64 +420,29 @@ private slots:
     {
         folder = std::make_unique<ProgramFolder>(/*withQueries=*/false);
         server->setDefault({B::Answer, 200, "<dt>", {}});
-        Window w;
-        CheckOnly(w, {Excite, Lycos});
+        ScriptedRun w;
+        CheckOnly(w.window, {Excite, Lycos});
         Find(w, QStringLiteral("dog"));
-        w.ui.Timer1->stop(); // the test ticks the poll itself, after looking at the answered engines
+        w.poll->stop(); // the test ticks the poll itself, after looking at the answered engines
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.Pending(Excite) && !w.state.Pending(Lycos), 5000);
-        QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("No Queries folder."));
-        QCOMPARE(w.ui.lblLycos->text(), QStringLiteral("No Queries folder."));
+        QCOMPARE(w.window.status[Excite], QStringLiteral("No Queries folder."));
+        QCOMPARE(w.window.status[Lycos], QStringLiteral("No Queries folder."));
         QVERIFY(DrainPostedEvents());
         QVERIFY(server->targets().isEmpty());
         MessageBoxTesting::QueueAnswer(BoxAnswer::Ok);
-        w.ui.run->CheckCompletion();
+        w.run.CheckCompletion();
         QCOMPARE(MessageBoxTesting::ShownTexts(), Strings({"No links found!"}));
         VerifyIdle(w);
     }
 
-    void autoMinimize()
-    {
-        Window w;
-        w.ui.chkMinimize->setChecked(true);
-        CheckOnly(w, {});
-        Find(w, QStringLiteral("dog"));
-        QVERIFY(w.form->isMinimized());
-        w.ui.cmdStop->click();
-        QVERIFY(w.form->isMinimized());
-    }
-
-    void minimizeDuringASearchKeepsItGoing()
-    {
-        Window w;
-        CheckOnly(w, {Excite});
-        Find(w, QStringLiteral("dog"));
-        w.ui.cmdMinimize->click();
-        QVERIFY(w.ui.tmrTime->isActive() && w.ui.Timer1->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!server->targets().isEmpty(), 5000);
-        QVERIFY(w.ui.engineHttp[Excite]->IsBusy());
-    }
-
-    void exitDuringASearchEndsEverything()
-    {
-        Window w;
-        CheckOnly(w, {Excite});
-        Find(w, QStringLiteral("dog"));
-        w.ui.mnuExit->trigger();
-        QVERIFY(!w.form->isVisible());
-        QVERIFY(!w.ui.tmrTime->isActive() && !w.ui.Timer1->isActive());
-        QVERIFY(!w.ui.engineHttp[Excite]->IsBusy());
-        QVERIFY(!folder->exists(QStringLiteral("searches")));
-        QVERIFY(OpenedDocuments().isEmpty());
-    }
-
     void endReportAfterStopIsIgnored()
     {
-        Window w;
-        CheckOnly(w, {Excite});
+        ScriptedRun w;
+        CheckOnly(w.window, {Excite});
         Find(w, QStringLiteral("dog"));
-        w.ui.cmdStop->click();
+        w.ClickStop();
         folder->writeProgramFile("\\Queries\\Excite.htm", "<dt><dt>");
-        w.ui.transfers->OnActivityReport(Excite, 0);
+        w.transfers->OnActivityReport(Excite, 0);
         QVERIFY(w.state.Pending(Excite));
         QCOMPARE(w.state.LinkCount, qint64(0));
     }
@@ -489,13 +450,13 @@ private slots:
     // A Stop click that arrives inside a count's yield ends the search right there.
     void stopInsideACount()
     {
-        Window w;
+        ScriptedRun w;
         QVERIFY(CountWithActionAtTheSecondLink(w, [&] {
             MessageBoxTesting::QueueAnswer(BoxAnswer::Yes);
-            w.ui.cmdStop->click();
+            w.ClickStop();
             // The page was built and opened, and the window reset, inside this yield.
-            QCOMPARE(OpenedDocuments().size(), 1);
-            QVERIFY(w.ui.cmdFind->isEnabled());
+            QCOMPARE(w.window.opened.size(), 1);
+            QVERIFY(w.window.findEnabled);
         }));
         QVERIFY(!w.state.Pending(Excite));
         QCOMPARE(w.state.LinkCount, qint64(0)); // the paused count stopped at once
@@ -506,13 +467,14 @@ private slots:
         VerifyIdle(w);
     }
 
-    // Exit inside a count's yield: the count stops at its next position, so the program can end at once.
+    // Exit inside a count's yield: the count stops at its next position, so the program can end at once. The
+    // window's closing abandons the run; that is all Exit does to it.
     void exitInsideACount()
     {
-        Window w;
-        QVERIFY(CountWithActionAtTheSecondLink(w, [&] { w.ui.mnuExit->trigger(); }));
+        ScriptedRun w;
+        QVERIFY(CountWithActionAtTheSecondLink(w, [&] { w.run.Abandon(); }));
         QCOMPARE(w.state.LinkCount, qint64(2)); // not one position further
-        QVERIFY(OpenedDocuments().isEmpty());
+        QVERIFY(w.window.opened.isEmpty());
     }
 
     // One engine sends header lines forever: the four others are answered and counted, the endless one fails
@@ -524,64 +486,64 @@ private slots:
         server->route("/Titles", {B::Answer, 200, AnswerPage(Infoseek, false, Results("infoseek", 3)), {}});
         server->route("/cgi-bin/pursuit", {B::Answer, 200, AnswerPage(Lycos, false, Results("lycos", 2)), {}});
         server->route("/searcher.cgi", {B::Answer, 200, AnswerPage(Magellan, false, Results("magellan", 2)), {}});
-        Window w;
+        ScriptedRun w;
         const auto allAnswered = [&w] {
             return !w.state.Pending(AltaVista) && !w.state.Pending(Excite) && !w.state.Pending(Infoseek)
                 && !w.state.Pending(Lycos) && !w.state.Pending(Magellan);
         };
-        w.ui.optAny->setChecked(true);
+        w.window.mode = SearchMode::Any;
         Find(w, QStringLiteral("dog"));
-        w.ui.Timer1->stop(); // the test ticks the poll itself, after looking at the answered engines
+        w.poll->stop(); // the test ticks the poll itself, after looking at the answered engines
         QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), 30000);
-        QCOMPARE(w.ui.lblAltavista->text(), QStringLiteral("Answer too large."));
-        for (QLabel *label : {w.ui.lblExcite, w.ui.lblInfoseek, w.ui.lblLycos, w.ui.lblMagellan})
-            QCOMPARE(label->text(), QStringLiteral("Finished."));
-        QCOMPARE(w.ui.Label13->text(), QStringLiteral("10"));
-        w.ui.run->CheckCompletion();
-        QCOMPARE(OpenedDocuments().size(), 1);
+        QCOMPARE(w.window.status[AltaVista], QStringLiteral("Answer too large."));
+        for (int engine : {Excite, Infoseek, Lycos, Magellan})
+            QCOMPARE(w.window.status[size_t(engine)], QStringLiteral("Finished."));
+        QCOMPARE(w.window.links, QStringLiteral("10"));
+        w.run.CheckCompletion();
+        QCOMPARE(w.window.opened.size(), 1);
         VerifyIdle(w);
 
         server->clearTargets();
         server->route("/cgi-bin/query", {B::Answer, 200, AnswerPage(AltaVista, false, Results("altavista", 1)), {}});
         Find(w, QStringLiteral("cat"));
-        w.ui.Timer1->stop();
+        w.poll->stop();
         QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), 30000);
         QCOMPARE(server->targets().size(), 5);
-        for (QLabel *label : {w.ui.lblAltavista, w.ui.lblExcite, w.ui.lblInfoseek, w.ui.lblLycos, w.ui.lblMagellan})
-            QCOMPARE(label->text(), QStringLiteral("Finished."));
-        QCOMPARE(w.ui.Label13->text(), QStringLiteral("11"));
+        for (const QString &status : w.window.status)
+            QCOMPARE(status, QStringLiteral("Finished."));
+        QCOMPARE(w.window.links, QStringLiteral("11"));
     }
 
     // A time-out tick inside a count builds the page once; a poll tick there does not end the search.
     void ticksInsideACount()
     {
-        Window w;
-        CheckOnly(w, {Excite, Lycos});
-        w.ui.txtMax->setText(QStringLiteral("0"));
+        ScriptedRun w;
+        CheckOnly(w.window, {Excite, Lycos});
+        w.window.timeLimit = QStringLiteral("0");
         Find(w, QStringLiteral("dog"));
-        w.ui.transfers->CancelAllTransfers(); // the answers are taken as arrived: the retrievers leave the files alone
+        w.transfers->CancelAllTransfers(); // the answers are taken as arrived: the retrievers leave the files alone
         folder->writeProgramFile("\\Queries\\Excite.htm", AnswerPage(Excite, false, Results("excite", 3)));
         folder->writeProgramFile("\\Queries\\Lycos.htm", AnswerPage(Lycos, false, Results("lycos", 3)));
-        w.ui.transfers->OnActivityReport(Lycos, 0);
+        w.transfers->OnActivityReport(Lycos, 0);
         QCOMPARE(w.state.LinkCount, qint64(3));
         int ticks = 0;
         SetYieldHook([&](long long) {
             if (w.state.LinkCount == 4 && ticks == 0) {
                 ++ticks;
-                w.ui.run->CheckCompletion(); // Excite still pending: the search goes on
-                QVERIFY(w.ui.cmdStop->isEnabled());
-                QVERIFY(OpenedDocuments().isEmpty());
+                w.run.CheckCompletion(); // Excite still pending: the search goes on
+                QVERIFY(w.window.stopEnabled);
+                QVERIFY(w.window.opened.isEmpty());
             } else if (w.state.LinkCount == 5 && ticks == 1) {
                 ++ticks;
-                w.ui.run->CountDown(); // time is up: build and reset here
-                QCOMPARE(OpenedDocuments().size(), 1);
-                w.ui.run->CountDown(); // a late tick changes nothing
+                w.run.CountDown(); // time is up: build and reset here
+                QCOMPARE(w.window.opened.size(), 1);
+                w.run.CountDown(); // a late tick changes nothing
             }
         });
-        w.ui.transfers->OnActivityReport(Excite, 0);
+        w.transfers->OnActivityReport(Excite, 0);
         SetYieldHook({});
         QCOMPARE(ticks, 2);
-        QCOMPARE(OpenedDocuments().size(), 1);
+        QCOMPARE(w.window.opened.size(), 1);
         QVERIFY(!w.state.Pending(Excite));
         const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
         QCOMPARE(page.count("<DT>"), 5); // closed at LinkCount 5: Excite's 3, then 2 of Lycos
@@ -612,12 +574,12 @@ private slots:
         server->route("/search.gw", {B::Answer, 200, page, {}});
         server->addHeaders("/search.gw", "Content-Type: text/html; charset=Shift_JIS\r\n");
         server->route("/cgi-bin/pursuit", {B::Answer, 200, AnswerPage(Lycos, false, Results("lycos", 2)), {}});
-        Window w;
-        CheckOnly(w, {Excite, Lycos});
-        w.ui.txtMax->setText(QStringLiteral("600"));
+        ScriptedRun w;
+        CheckOnly(w.window, {Excite, Lycos});
+        w.window.timeLimit = QStringLiteral("600");
         Find(w, QStringLiteral("dog"));
-        QTRY_COMPARE_WITH_TIMEOUT(OpenedDocuments().size(), 1, 10000); // both answered: the poll built the page
-        QCOMPARE(w.ui.transfers->DeclaredCharset(Excite), QByteArray("Shift_JIS"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.window.opened.size(), 1, 10000); // both answered: the poll built the page
+        QCOMPARE(w.transfers->DeclaredCharset(Excite), QByteArray("Shift_JIS"));
 
         // A head that says the body is longer than what comes: the transfer is still reading when the search ends.
         const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType
@@ -626,15 +588,15 @@ private slots:
         Find(w, QStringLiteral("cat"));
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.Pending(Lycos) && folder->read(QStringLiteral("Queries/Excite.htm")) == page,
                                  10000);
-        QCOMPARE(w.ui.lblExcite->text(), QStringLiteral("Reading..."));
+        QCOMPARE(w.window.status[Excite], QStringLiteral("Reading..."));
         if (end == QLatin1String("stop")) {
             MessageBoxTesting::QueueAnswer(BoxAnswer::Yes);
-            w.ui.cmdStop->click();
+            w.ClickStop();
         } else {
             w.state.TimeLeft = 0;
-            w.ui.run->CountDown();
+            w.run.CountDown();
         }
-        QCOMPARE(OpenedDocuments().size(), 2);
+        QCOMPARE(w.window.opened.size(), 2);
         const QByteArray results = folder->read(QStringLiteral("Queries/result.htm"));
         QVERIFY2(results.contains("\">" + title + "</a><br>"), results.constData());
         VerifyIdle(w);
@@ -645,14 +607,14 @@ private slots:
     {
         server->route("/search.gw", {B::Answer, 200, AnswerPage(Excite, false, Results("excite", 3)), {}});
         server->route("/cgi-bin/pursuit", {B::Answer, 200, AnswerPage(Lycos, false, Results("lycos", 2)), {}});
-        Window w;
-        CheckOnly(w, {AltaVista, Excite, Lycos});
-        w.ui.txtMax->setText(QStringLiteral("1"));
+        ScriptedRun w;
+        CheckOnly(w.window, {AltaVista, Excite, Lycos});
+        w.window.timeLimit = QStringLiteral("1");
         Find(w, QStringLiteral("big dog"));
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.Pending(Excite) && !w.state.Pending(Lycos), 10000);
-        QCOMPARE(w.ui.Label13->text(), QStringLiteral("5"));
+        QCOMPARE(w.window.links, QStringLiteral("5"));
         QVERIFY(w.state.Pending(AltaVista));
-        QTRY_COMPARE_WITH_TIMEOUT(OpenedDocuments().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.window.opened.size(), 1, 10000);
         const QByteArray page = folder->read(QStringLiteral("Queries/result.htm"));
         QCOMPARE(page.count("<DT>"), 5);
         QVERIFY(page.contains("Engine: Excite)") && page.contains("Engine: Lycos)"));
@@ -664,5 +626,5 @@ private slots:
     }
 };
 
-TRAWLIX_WINDOW_TEST_MAIN(TestSearchRun)
+TRAWLIX_TEST_MAIN(TestSearchRun)
 #include "test_searchrun.moc"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/engines/HttpRetriever.h"
 #include "base/run/EngineTransfers.h"
 #include "base/run/ResultsBuild.h"
 #include "base/run/SearchRun.h"
@@ -9,8 +10,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <array>
+#include <optional>
 
 namespace TestSupport {
 
@@ -21,7 +24,7 @@ struct ScriptedWindow : SearchWindow {
     QString query;
     QString timeLimit = QStringLiteral("45");
     std::array<bool, EngineCount> engines{true, true, true, true, true};
-    SearchMode mode = SearchMode::All;
+    std::optional<SearchMode> mode = SearchMode::All; // none: no option button is on
     int collection = 0;
     int resultOrder = 0; // ResultOrder
     bool autoMinimize = false;
@@ -44,7 +47,7 @@ struct ScriptedWindow : SearchWindow {
     QString QueryText() const override { return query; }
     QString TimeLimitText() const override { return timeLimit; }
     bool EngineSelected(int engine) const override { return engines[size_t(engine)]; }
-    bool ModeSelected(SearchMode m) const override { return m == mode; }
+    bool ModeSelected(SearchMode m) const override { return mode == m; }
     int CollectionIndex() const override { return collection; }
     int ResultOrderIndex() const override { return resultOrder; }
     bool AutoMinimize() const override { return autoMinimize; }
@@ -82,13 +85,42 @@ struct ScriptedWindow : SearchWindow {
     }
 };
 
-// A search run on a ScriptedWindow, with its state, its engines' transfers and its results build at hand.
+// A search run on a ScriptedWindow, with its state, its parts, its two timers and the engines' retrievers at hand.
 struct ScriptedRun {
     ScriptedWindow window;
     SearchRun run{window};
     SearchState &state = run.State();
     EngineTransfers *transfers = run.findChild<EngineTransfers *>(QStringLiteral("engineTransfers"));
     ResultsBuild *results = run.findChild<ResultsBuild *>(QStringLiteral("resultsBuild"));
+    QTimer *countdown = run.findChild<QTimer *>(QStringLiteral("tmrTime"));
+    QTimer *poll = run.findChild<QTimer *>(QStringLiteral("Timer1"));
+    std::array<HttpRetriever *, EngineCount> http = Retrievers(*transfers);
+
+    // The window's buttons as a click reaches them: a disabled button does nothing.
+    void ClickFind()
+    {
+        if (window.findEnabled)
+            run.FindIt();
+    }
+    void ClickStop()
+    {
+        if (window.stopEnabled)
+            run.Stop();
+    }
+    void ClickAdd()
+    {
+        if (window.addEnabled)
+            run.AddThirtySeconds();
+    }
+
+private:
+    static std::array<HttpRetriever *, EngineCount> Retrievers(const EngineTransfers &transfers)
+    {
+        std::array<HttpRetriever *, EngineCount> found{};
+        for (int engine = 0; engine < EngineCount; ++engine)
+            found[size_t(engine)] = transfers.findChild<HttpRetriever *>(RetrieverName(engine));
+        return found;
+    }
 };
 
 } // namespace TestSupport
