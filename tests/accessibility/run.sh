@@ -14,6 +14,7 @@ if [ "${TRAWLIX_A11Y_WORLD:-}" = "" ]; then
     unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS XAUTHORITY 2>/dev/null || true
     # The X server writes the number of the display it found free, once it takes connections.
     mkfifo "$world/display"
+    echo "waiting for the X server" >&2
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$world/display" 2>"$world/xvfb.log" &
     xvfb=$!
     read -r display <"$world/display" || { cat "$world/xvfb.log" >&2; exit 1; }
@@ -22,11 +23,17 @@ if [ "${TRAWLIX_A11Y_WORLD:-}" = "" ]; then
     dbus-run-session -- sh "$0" "$@" || status=$?
     exit "$status"
 fi
-openbox >/dev/null 2>&1 &
+echo "waiting for the window manager" >&2
+openbox >"$TRAWLIX_A11Y_WORLD/openbox.log" 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null || true' EXIT
-# The window manager announces itself on the root window once it runs.
+# The window manager announces itself on the root window once it runs; one that ended says why.
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    if ! kill -0 "$wm" 2>/dev/null; then
+        echo "openbox ended:" >&2
+        cat "$TRAWLIX_A11Y_WORLD/openbox.log" >&2
+        exit 1
+    fi
     sleep 0.05
 done
 /usr/bin/python3 "$(dirname "$0")/test_accessibility.py" "$@"

@@ -118,7 +118,8 @@ def find(root, role, name):
 def main():
     probe = sys.argv[1]
     tree_file = sys.argv[2] if len(sys.argv) > 2 else None
-    # The screen-reader flag, set as Orca sets it when it starts.
+    # The screen-reader flag, set as Orca sets it when it starts (which starts the accessibility bus).
+    print('waiting for the accessibility bus', flush=True)
     subprocess.run(['gdbus', 'call', '--session', '--dest', 'org.a11y.Bus', '--object-path', '/org/a11y/bus',
                     '--method', 'org.freedesktop.DBus.Properties.Set', 'org.a11y.Status', 'ScreenReaderEnabled',
                     '<true>'], check=True, stdout=subprocess.DEVNULL)
@@ -134,6 +135,7 @@ def main():
 
     GLib.timeout_add(100, lambda: True)  # the slow tick of wait_for
     try:
+        print('waiting for the accessibility registry', flush=True)
         pyatspi.Registry.registerEventListener(record, 'object:property-change:accessible-name',
                                                'object:property-change:accessible-value', 'object:value-changed',
                                                'object:announcement')
@@ -199,8 +201,11 @@ def main():
         box = wait_for('the box', lambda: next((n for n, _ in walk(app) if n.getRole() in (
             pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and n.name == 'Trawlix'), None))
         check(find(box, pyatspi.ROLE_LABEL, 'No links found!') is not None, 'the box says "No links found!"')
-        ok = find(box, pyatspi.ROLE_PUSH_BUTTON, 'OK')
-        check(ok is not None and ok.getState().contains(pyatspi.STATE_FOCUSED), 'its OK button has the focus')
+        check(find(box, pyatspi.ROLE_PUSH_BUTTON, 'OK') is not None, 'the box has an OK button')
+        # The box is on the bus a moment before its button takes the focus.
+        wait_for('the focus on its OK button', lambda: find(box, pyatspi.ROLE_PUSH_BUTTON, 'OK').getState().contains(
+            pyatspi.STATE_FOCUSED))
+        check(True, 'its OK button has the focus')
         if os.environ.get('TRAWLIX_SHOTS'):
             subprocess.run(['import', '-window', 'root', os.path.join(os.environ['TRAWLIX_SHOTS'], 'box.png')])
         subprocess.run(['xdotool', 'key', 'Return'], check=True)
