@@ -37,8 +37,9 @@ void VerifyIdle(const ScriptedWindow &window, const SearchState &state)
 class TestSearchCore : public ProgramTest {
     Q_OBJECT
     std::unique_ptr<TestHttpServer> server;
-    std::unique_ptr<ScriptedWindow> window;
-    std::unique_ptr<SearchRun> run;
+    std::unique_ptr<ScriptedRun> scripted; // the run, its window and its state, new for each test
+    ScriptedWindow *window = nullptr;
+    SearchRun *run = nullptr;
     SearchState *state = nullptr;
 
 private slots:
@@ -48,13 +49,14 @@ private slots:
         server = std::make_unique<TestHttpServer>();
         server->setDefault({B::Hang, 200, {}, {}});
         PointEnginesAt(server->host());
-        window = std::make_unique<ScriptedWindow>();
-        run = std::make_unique<SearchRun>(*window);
-        state = &run->State();
+        scripted = std::make_unique<ScriptedRun>();
+        window = &scripted->window;
+        run = &scripted->run;
+        state = &scripted->state;
     }
     void cleanup()
     {
-        run.reset();
+        scripted.reset();
         ProgramTest::cleanup();
     }
 
